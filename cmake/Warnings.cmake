@@ -1,0 +1,10 @@
+# Project-wide compile flags: warnings everywhere, optional -Werror and sanitizers.
+add_library(parcelwright_flags INTERFACE)
+target_compile_options(parcelwright_flags INTERFACE -Wall -Wextra)
+if(PARCELWRIGHT_WERROR)
+  target_compile_options(parcelwright_flags INTERFACE -Werror)
+endif()
+if(PARCELWRIGHT_SANITIZE)
+  target_compile_options(parcelwright_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(parcelwright_flags INTERFACE -fsanitize=address,undefined)
+endif()

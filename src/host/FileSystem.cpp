@@ -1,0 +1,94 @@
+#include "host/FileSystem.h"
+
+#include "host/HostPath.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+
+namespace host {
+
+unsigned StatusOf(const std::string& path) {
+  struct stat info {};
+  if (path.empty() || ::stat(path.c_str(), &info) != 0) return 0;
+  const unsigned kind = S_ISDIR(info.st_mode) ? FileStatus_Folder : FileStatus_File;
+  const unsigned access = (info.st_mode & S_IWUSR) ? (FileStatus_Readable | FileStatus_Writable) : FileStatus_Readable;
+  return kind | access;
+}
+
+bool PathExists(const std::string& path) { return StatusOf(path) != 0; }
+
+bool IsFolder(const std::string& path) { return (StatusOf(path) & FileStatus_Folder) != 0; }
+
+int64_t FileSizeOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return -1;
+  return static_cast<int64_t>(info.st_size);
+}
+
+int64_t ModificationTimeOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return -1;
+  return static_cast<int64_t>(info.st_mtime);
+}
+
+bool SetCurrentFolder(const std::string& path) { return !path.empty() && ::chdir(path.c_str()) == 0; }
+
+std::string CurrentFolder() {
+  std::string buffer(4096, '\0');
+  if (::getcwd(buffer.data(), buffer.size()) == nullptr) return {};
+  buffer.resize(buffer.find('\0'));
+  return WithTrailingSeparator(buffer);
+}
+
+std::string AbsolutePath(const std::string& path) {
+  const std::string hostPath = ToHostSeparators(path);
+  if (IsAbsolutePath(hostPath)) return hostPath;
+  return JoinPath(CurrentFolder(), hostPath);
+}
+
+bool CreateFolder(const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0 || IsFolder(path); }
+
+bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+bool RemoveEmptyFolder(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
+
+bool RenameReplacing(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+
+bool SetWritable(const std::string& path, bool writable) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return false;
+  const mode_t mode = writable ? (info.st_mode | S_IWUSR) : (info.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH));
+  return ::chmod(path.c_str(), mode & 07777) == 0;
+}
+
+std::vector<FolderEntry> ListFolder(const std::string& path) {
+  std::vector<FolderEntry> entries;
+  DIR* dir = ::opendir(path.c_str());
+  if (dir == nullptr) return entries;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    entries.push_back({name, IsFolder(JoinPath(path, name))});
+  }
+  ::closedir(dir);
+  std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+  return entries;
+}
+
+std::string TemporarySibling(const std::string& path) {
+  static std::atomic<unsigned> counter{0};
+  const std::string folder = FolderOf(path);
+  const std::string name(NameOf(path));
+  for (;;) {
+    const std::string candidate =
+        folder + "." + name + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1));
+    if (!PathExists(candidate)) return candidate;
+  }
+}
+
+}  // namespace host

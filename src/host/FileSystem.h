@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Folder and file operations on host paths, as the Windows kernel offered them.
+namespace host {
+
+// Status bits of a disk entry: 0 when missing; 1 folder or 2 anything else,
+// plus 0x100 when readable and 0x200 when also writable (owner's write bit).
+enum FileStatusBits : unsigned {
+  FileStatus_Folder = 0x1,
+  FileStatus_File = 0x2,
+  FileStatus_Readable = 0x100,
+  FileStatus_Writable = 0x200,
+};
+unsigned StatusOf(const std::string& path);
+
+bool PathExists(const std::string& path);
+bool IsFolder(const std::string& path);
+// Size in bytes of a file, or -1 when it cannot be read.
+int64_t FileSizeOf(const std::string& path);
+// Seconds since 1970 of the last modification, or -1.
+int64_t ModificationTimeOf(const std::string& path);
+
+bool SetCurrentFolder(const std::string& path);
+// Current folder, ending in a separator.
+std::string CurrentFolder();
+// Makes path absolute against the current folder (without resolving links or "..").
+std::string AbsolutePath(const std::string& path);
+
+bool CreateFolder(const std::string& path);
+bool RemoveFile(const std::string& path);
+bool RemoveEmptyFolder(const std::string& path);
+// Atomic replacement of `to` by `from` on the same file system.
+bool RenameReplacing(const std::string& from, const std::string& to);
+// Sets or clears the owner's write bit (the "read-only attribute").
+bool SetWritable(const std::string& path, bool writable);
+
+struct FolderEntry {
+  std::string name;  // as the file system spells it
+  bool isFolder = false;
+};
+// Entries of a folder without "." and "..", sorted by name; empty when unreadable.
+std::vector<FolderEntry> ListFolder(const std::string& path);
+
+// A fresh unique file name beside `path` (same folder), for write-then-rename.
+std::string TemporarySibling(const std::string& path);
+
+}  // namespace host

@@ -1,0 +1,133 @@
+#include "host/HostFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+
+namespace host {
+
+namespace {
+
+struct OpenPlan {
+  int flags;
+  int lock;
+  bool truncate;
+};
+
+OpenPlan PlanFor(Disposition disposition) {
+  switch (disposition) {
+    case Disposition::ReadExisting: return {O_RDONLY, LOCK_SH, false};
+    case Disposition::CreateWrite: return {O_WRONLY | O_CREAT, LOCK_EX, true};
+    case Disposition::OpenOrCreateBoth: return {O_RDWR | O_CREAT, LOCK_EX, false};
+    case Disposition::AppendExisting: return {O_WRONLY, LOCK_EX, false};
+  }
+  return {O_RDONLY, LOCK_SH, false};
+}
+
+}  // namespace
+
+File::~File() { Close(); }
+
+File::File(File&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Close();
+    m_fd = std::exchange(other.m_fd, -1);
+  }
+  return *this;
+}
+
+OpenResult File::Open(const std::string& path, Disposition disposition) {
+  Close();
+  if (path.empty()) return OpenResult::Failed;
+  const OpenPlan plan = PlanFor(disposition);
+  const int fd = ::open(path.c_str(), plan.flags | O_CLOEXEC, 0644);
+  if (fd < 0) return errno == ENOENT ? OpenResult::NotFound : OpenResult::Failed;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return OpenResult::Failed;
+  }
+  // The lock comes before truncation so that a file in use elsewhere is left intact.
+  if (::flock(fd, plan.lock | LOCK_NB) != 0) {
+    const bool inUse = errno == EWOULDBLOCK;
+    ::close(fd);
+    return inUse ? OpenResult::InUse : OpenResult::Failed;
+  }
+  if (plan.truncate && ::ftruncate(fd, 0) != 0) {
+    ::close(fd);
+    return OpenResult::Failed;
+  }
+  m_fd = fd;
+  if (disposition == Disposition::OpenOrCreateBoth || disposition == Disposition::AppendExisting) SeekToEnd();
+  return OpenResult::Ok;
+}
+
+void File::Adopt(int fd) {
+  Close();
+  m_fd = fd;
+}
+
+void File::Close() {
+  if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
+}
+
+int64_t File::Read(void* buffer, size_t count) {
+  for (;;) {
+    const ssize_t n = ::read(m_fd, buffer, count);
+    if (n >= 0) return n;
+    if (errno != EINTR) return -1;
+  }
+}
+
+int64_t File::Write(const void* buffer, size_t count) {
+  const auto* bytes = static_cast<const unsigned char*>(buffer);
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::write(m_fd, bytes + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return done == 0 ? -1 : static_cast<int64_t>(done);
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<int64_t>(done);
+}
+
+bool File::Seek(uint64_t position) {
+  return ::lseek(m_fd, static_cast<off_t>(position), SEEK_SET) == static_cast<off_t>(position);
+}
+
+bool File::SeekToEnd() { return ::lseek(m_fd, 0, SEEK_END) >= 0; }
+
+int64_t File::Tell() const { return ::lseek(m_fd, 0, SEEK_CUR); }
+
+int64_t File::Size() const {
+  struct stat info {};
+  return ::fstat(m_fd, &info) == 0 ? static_cast<int64_t>(info.st_size) : -1;
+}
+
+bool File::Truncate(uint64_t size) { return ::ftruncate(m_fd, static_cast<off_t>(size)) == 0; }
+
+bool File::Sync() { return ::fsync(m_fd) == 0; }
+
+namespace {
+bool SetRangeLock(int fd, short type, uint64_t offset, uint64_t length) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = static_cast<off_t>(offset);
+  lock.l_len = static_cast<off_t>(length);
+  return ::fcntl(fd, F_SETLK, &lock) == 0;
+}
+}  // namespace
+
+bool File::LockRange(uint64_t offset, uint64_t length) { return SetRangeLock(m_fd, F_WRLCK, offset, length); }
+
+bool File::UnlockRange(uint64_t offset, uint64_t length) { return SetRangeLock(m_fd, F_UNLCK, offset, length); }
+
+}  // namespace host

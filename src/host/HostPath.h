@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Host paths keep the host's native form; on POSIX the separator is '/' and
+// "absolute" plays the role that a drive letter plays on Windows.
+namespace host {
+
+inline constexpr char kSeparator = '/';
+// Longest path the formats and dialogs accept, terminator included.
+inline constexpr size_t kMaxPath = 260;
+
+// Backslashes typed in a host path are separators: they become '/'.
+std::string ToHostSeparators(std::string_view path);
+bool IsSeparator(char c);
+bool IsAbsolutePath(std::string_view path);
+// Joins folder and name with exactly one separator between them.
+std::string JoinPath(std::string_view folder, std::string_view name);
+// Folder part of a path, ending in a separator; empty when the path has no folder.
+std::string FolderOf(std::string_view path);
+// Name after the last separator (the whole path when there is none).
+std::string_view NameOf(std::string_view path);
+std::string WithTrailingSeparator(std::string_view path);
+// ASCII case-insensitive comparison, as the formats compare names.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+int CompareNoCase(std::string_view a, std::string_view b);
+std::string ToLowerAscii(std::string_view text);
+std::string ToUpperAscii(std::string_view text);
+
+}  // namespace host

@@ -1,0 +1,75 @@
+#include "host/Process.h"
+
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+
+namespace host {
+
+namespace {
+
+std::vector<std::string> ReadProcCommandLine() {
+  std::vector<std::string> arguments;
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  std::string argument;
+  while (std::getline(in, argument, '\0')) arguments.push_back(argument);
+  return arguments;
+}
+
+std::vector<std::string>& Arguments() {
+  static std::vector<std::string> arguments = ReadProcCommandLine();
+  return arguments;
+}
+
+}  // namespace
+
+std::string ProgramPath() {
+  std::string buffer(4096, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  if (n <= 0) return {};
+  buffer.resize(static_cast<size_t>(n));
+  return buffer;
+}
+
+const std::vector<std::string>& CommandLineArguments() { return Arguments(); }
+
+void SetCommandLineArguments(std::vector<std::string> arguments) { Arguments() = std::move(arguments); }
+
+void DebugOutput(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+bool IsDebuggerPresent() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("TracerPid:", 0) == 0) return std::stol(line.substr(10)) != 0;
+  }
+  return false;
+}
+
+SystemDescription DescribeSystem() {
+  SystemDescription description;
+  struct utsname names {};
+  if (::uname(&names) == 0) {
+    description.osName = names.sysname;
+    std::sscanf(names.release, "%d.%d", &description.majorVersion, &description.minorVersion);
+  }
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  if (pages > 0 && pageSize > 0) description.physicalMemoryBytes = static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
+  return description;
+}
+
+LocalTime CurrentLocalTime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts {};
+  ::localtime_r(&now, &parts);
+  return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
+}
+
+}  // namespace host

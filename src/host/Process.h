@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the program knows about itself and the machine it runs on.
+namespace host {
+
+// Full path of the running program file.
+std::string ProgramPath();
+// The program's arguments, program name first, as the runtime parsed them.
+const std::vector<std::string>& CommandLineArguments();
+// Replaces the arguments the rest of the program sees (programs pass argv at start).
+void SetCommandLineArguments(std::vector<std::string> arguments);
+
+// Debugger output: standard error on this host. A line feed is not added.
+void DebugOutput(std::string_view text);
+bool IsDebuggerPresent();
+
+struct SystemDescription {
+  std::string osName;  // kernel name
+  int majorVersion = 0;
+  int minorVersion = 0;
+  uint64_t physicalMemoryBytes = 0;
+};
+SystemDescription DescribeSystem();
+
+struct LocalTime {
+  int year, month, day, hour, minute, second;
+};
+LocalTime CurrentLocalTime();
+
+}  // namespace host

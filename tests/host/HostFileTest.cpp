@@ -1,0 +1,64 @@
+#include "host/FileSystem.h"
+#include "host/HostFile.h"
+
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+TEST(HostFile, DispositionsCreateTruncateAndPosition) {
+  TempFolder temp;
+  const std::string path = temp / "f.bin";
+  host::File file;
+  EXPECT_EQ(file.Open(path, host::Disposition::ReadExisting), host::OpenResult::NotFound);
+  EXPECT_EQ(file.Open(path, host::Disposition::OpenOrCreateBoth), host::OpenResult::Ok);
+  EXPECT_EQ(file.Tell(), 0);
+  EXPECT_EQ(file.Write("hello", 5), 5);
+  file.Close();
+
+  ASSERT_EQ(file.Open(path, host::Disposition::OpenOrCreateBoth), host::OpenResult::Ok);
+  EXPECT_EQ(file.Tell(), 5);
+  file.Close();
+
+  ASSERT_EQ(file.Open(path, host::Disposition::CreateWrite), host::OpenResult::Ok);
+  EXPECT_EQ(file.Size(), 0);
+}
+
+TEST(HostFile, SharingFollowsTheLockHeldElsewhere) {
+  TempFolder temp;
+  const std::string path = temp.Write("f.txt", "data");
+  host::File reader1, reader2, writer;
+  ASSERT_EQ(reader1.Open(path, host::Disposition::ReadExisting), host::OpenResult::Ok);
+  EXPECT_EQ(reader2.Open(path, host::Disposition::ReadExisting), host::OpenResult::Ok);
+  EXPECT_EQ(writer.Open(path, host::Disposition::CreateWrite), host::OpenResult::InUse);
+  EXPECT_EQ(temp.Read("f.txt"), "data") << "a refused writer must not truncate";
+  reader1.Close();
+  reader2.Close();
+  ASSERT_EQ(writer.Open(path, host::Disposition::CreateWrite), host::OpenResult::Ok);
+  EXPECT_EQ(reader1.Open(path, host::Disposition::ReadExisting), host::OpenResult::InUse);
+}
+
+TEST(FileSystem, StatusBitsForFilesAndFolders) {
+  TempFolder temp;
+  const std::string file = temp.Write("f.txt", "x");
+  const std::string folder = temp.MakeFolder("d");
+  EXPECT_EQ(host::StatusOf(temp / "missing"), 0u);
+  EXPECT_EQ(host::StatusOf(file), 0x302u);
+  EXPECT_EQ(host::StatusOf(folder), 0x301u);
+  ASSERT_TRUE(host::SetWritable(file, false));
+  ASSERT_TRUE(host::SetWritable(folder, false));
+  EXPECT_EQ(host::StatusOf(file), 0x102u);
+  EXPECT_EQ(host::StatusOf(folder), 0x101u);
+  host::SetWritable(folder, true);
+}
+
+TEST(FileSystem, ListFolderKeepsSpellingAndMarksFolders) {
+  TempFolder temp;
+  temp.Write("Readme.txt", "");
+  temp.MakeFolder("Art");
+  const auto entries = host::ListFolder(temp.Path());
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].name, "Art");
+  EXPECT_TRUE(entries[0].isFolder);
+  EXPECT_EQ(entries[1].name, "Readme.txt");
+  EXPECT_FALSE(entries[1].isFolder);
+}

@@ -1,0 +1,25 @@
+#include "host/HostPath.h"
+
+#include <gtest/gtest.h>
+
+TEST(HostPath, BackslashesBecomeSeparatorsAndJoinsKeepOneSeparator) {
+  EXPECT_EQ(host::ToHostSeparators("a\\b/c\\"), "a/b/c/");
+  EXPECT_EQ(host::JoinPath("/x/", "/y"), "/x/y");
+  EXPECT_EQ(host::JoinPath("/x", "y"), "/x/y");
+  EXPECT_EQ(host::JoinPath("", "y"), "y");
+  EXPECT_EQ(host::FolderOf("/a/b\\c.txt"), "/a/b/");
+  EXPECT_EQ(host::FolderOf("c.txt"), "");
+  EXPECT_EQ(host::NameOf("/a/b\\c.txt"), "c.txt");
+  EXPECT_TRUE(host::IsAbsolutePath("/a"));
+  EXPECT_TRUE(host::IsAbsolutePath("\\a"));
+  EXPECT_FALSE(host::IsAbsolutePath("a/b"));
+}
+
+TEST(HostPath, CaseInsensitiveComparisonIsAsciiOnly) {
+  EXPECT_TRUE(host::EqualsNoCase("FileSysMem", "filesysmem"));
+  EXPECT_FALSE(host::EqualsNoCase("abc", "abcd"));
+  EXPECT_LT(host::CompareNoCase("ABC", "abd"), 0);
+  EXPECT_GT(host::CompareNoCase("b", "A"), 0);
+  EXPECT_EQ(host::ToLowerAscii("Art\\Grass.TGA"), "art\\grass.tga");
+  EXPECT_EQ(host::ToLowerAscii("\xC3\x84"), "\xC3\x84");
+}
