@@ -21,6 +21,7 @@ constexpr uint32_t DiagCategory(const char (&code)[5]) {
 void DiagAssertFailed(const char* file, int line, const char* expression);
 // Stops the program after a report: breaks into an attached debugger, else aborts.
 [[noreturn]] void DiagStop();
+// Only the pointer is kept: file is a __FILE__ text that lives as long as the program.
 void DiagSetLocation(const char* file, int line);
 [[noreturn]] void DiagFatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void DiagWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));

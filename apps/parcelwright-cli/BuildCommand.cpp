@@ -1,0 +1,87 @@
+#include "BuildCommand.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <optional>
+
+#include "CategoryListener.h"
+#include "CliPath.h"
+#include "Console.h"
+#include "ExitCode.h"
+#include "filesystem/ArchiveBuilder.h"
+#include "package/WideText.h"
+#include "platform/Diag.h"
+#include "project/ArchiveMemImage.h"
+#include "project/FeedWriter.h"
+#include "project/ProjectFileIO.h"
+
+namespace {
+
+constexpr char kEpochVariable[] = "SOURCE_DATE_EPOCH";
+
+// Seconds since 1970 from the environment; nothing when unset or empty, and false
+// when set to anything but a whole number of seconds.
+bool SourceDateEpoch(std::optional<int64_t>& epoch) {
+  const char* text = std::getenv(kEpochVariable);
+  if (text == nullptr || *text == '\0') return true;
+  const std::string_view value(text);
+  int64_t seconds = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+  if (error != std::errc() || end != value.data() + value.size() || seconds < 0) return false;
+  epoch = seconds;
+  return true;
+}
+
+}  // namespace
+
+BuildCommand::BuildCommand(CLI::App& parent)
+    : CliCommand(parent, "build",
+                 "Builds an archive from a project, as the desktop program's Build Archive does. Files missing on "
+                 "disk are left out with a warning. With SOURCE_DATE_EPOCH set, no recorded modification time is "
+                 "later than it, so builds of the same files are byte-identical.") {
+  m_app->add_option("PROJECT", m_project, "the project file (.arciv)")->required();
+  m_app->add_option("-o,--output", m_output, "the archive file to write (.big)")->required();
+}
+
+int BuildCommand::Run(Console& console) {
+  std::optional<int64_t> epoch;
+  if (!SourceDateEpoch(epoch)) {
+    console.Error(std::string(kEpochVariable) + " must be a whole number of seconds since 1970");
+    return Exit_Failed;
+  }
+  const std::string project = AbsoluteCliPath(m_project);
+  ArchiveMemImage image;
+  if (!ProjectFileIO::LoadProjectFile(image, project)) {
+    console.Error(project + ": cannot load the project");
+    return Exit_Failed;
+  }
+
+  const std::string output = AbsoluteCliPath(m_output);
+  ArchiveBuilder builder(output, WriterArchiveName(PackerInternalInfo::ToWide(image.GetArchiveName())));
+  if (epoch) builder.SetMaxModificationTime(*epoch);
+  const auto warn = [&console](std::string_view line) { console.Warning(line); };
+  const CategoryListener fileWarnings(DiagCategory("ARCW"), warn);
+  const CategoryListener tocErrors(DiagCategory("ARCE"), warn);
+
+  bool success = false;
+  std::string lastText;
+  if (FeedWriter(image, builder)) {
+    float progress = 0;
+    std::string text;
+    while (builder.BuildStep(success, progress, text)) {
+      if (!text.empty()) lastText = text;
+      console.Progress(progress, text);
+    }
+    if (!text.empty()) lastText = text;
+  } else if (image.GetTOCCount() == 0) {
+    lastText = "The project has no Table of Contents";
+  }
+  console.EndProgress();
+  if (!success) {
+    if (!lastText.empty()) console.Error(lastText);
+    console.Error("Failed to Create the archive");
+    return Exit_Failed;
+  }
+  console.Say("Archive Created Successfully: " + output);
+  return Exit_Ok;
+}

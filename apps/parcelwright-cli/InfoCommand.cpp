@@ -1,0 +1,30 @@
+#include "InfoCommand.h"
+
+#include <nlohmann/json.hpp>
+
+#include "Console.h"
+#include "ExitCode.h"
+#include "filesystem/Archive.h"
+#include "filesystem/ArchiveStatistics.h"
+
+InfoCommand::InfoCommand(CLI::App& parent)
+    : ArchiveCommand(parent, "info", "Shows the statistics of an archive: files, sizes and compression ratio.") {
+  m_app->add_flag("--json", m_json, "print the figures as JSON");
+}
+
+int InfoCommand::Run(Console& console) {
+  const std::unique_ptr<Archive> archive = Open(console);
+  if (!archive) return Exit_Failed;
+  const ArchiveStatistics statistics = ArchiveStatistics::Of(*archive);
+  if (!m_json) {
+    console.Result(statistics.Text());
+    return Exit_Ok;
+  }
+  const nlohmann::json document = {{"archive", statistics.m_fileName},
+                                   {"files", statistics.m_fileCount},
+                                   {"size_kb", statistics.m_sizeKb},
+                                   {"stored_kb", statistics.m_storedKb},
+                                   {"ratio", statistics.m_ratio}};
+  console.Result(document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
+  return Exit_Ok;
+}

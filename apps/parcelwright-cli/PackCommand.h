@@ -1,0 +1,19 @@
+#pragma once
+
+#include "CliCommand.h"
+
+// `pack DESCRIPTION -o PACKAGE [--stub PROGRAM]`: a self-extracting package, a copy of
+// the stub program with the described files and texts appended.
+class PackCommand : public CliCommand {
+ public:
+  explicit PackCommand(CLI::App& parent);
+  int Run(Console& console) override;
+
+ private:
+  // The stub to copy, or empty after telling the user why there is none.
+  std::string StubPath(Console& console) const;
+
+  std::string m_description;
+  std::string m_output;
+  std::string m_stub;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "frame/MDSDIFrameWnd.h"
+
+class QLabel;
+
+// The packager's main frame: caption "title - document", a status bar whose
+// message pane rests at "Ready", a dark grey client area and the program icon.
+class ModFrameWnd : public MDSDIFrameWnd {
+  Q_OBJECT
+
+ public:
+  static constexpr const char* kIdleMessage = "Ready";
+
+  explicit ModFrameWnd(std::string title);
+
+  void UpdateFrameTitle() override;
+
+  std::string GetMessageText() const;
+  void SetMessageText(const std::string& text);
+
+ protected:
+  bool event(QEvent* event) override;
+
+ private:
+  std::string m_title;
+  QLabel* m_messagePane;
+};

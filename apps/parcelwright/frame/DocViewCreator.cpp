@@ -1,0 +1,3 @@
+#include "frame/DocViewCreator.h"
+
+bool DocViewCreator::ViewNeedsCreate() const { return false; }

@@ -1,0 +1,54 @@
+#include "frame/MenuResources.h"
+
+#include "frame/CommandIds.h"
+
+namespace {
+
+constexpr MenuItemResource kFileMenu[] = {
+    {Command_FileNew, "&New", "Create a new document", "Ctrl+N"},
+    {Command_FileOpen, "&Open...", "Open an existing document", "Ctrl+O"},
+    {Command_FileClose, "&Close", "Close the document", ""},
+    {Command_FileSave, "&Save", "Save the document", "Ctrl+S"},
+    {Command_FileSaveAs, "Save &As...", "Save the document under a new name", ""},
+    {0, "", "", ""},
+    {Command_FileRecent1, "Recent File", "Open this document", ""},
+    {0, "", "", ""},
+    {Command_AppExit, "E&xit", "Quit the program", ""},
+};
+
+constexpr MenuItemResource kHelpMenu[] = {
+    {Command_AppAbout, "&About Parcelwright...", "Show the program's version", ""},
+};
+
+constexpr PopupResource kMainFrameMenu[] = {
+    {"&File", kFileMenu},
+    {"&Help", kHelpMenu},
+};
+
+constexpr MenuItemResource kArchiveMenuItems[] = {
+    {Command_TestArchive, "&Test Archive", "Verify the archive's checksums", ""},
+    {Command_ExtractArchive, "&Extract Archive", "Extract every file of the archive to a folder", ""},
+};
+
+constexpr PopupResource kArchiveMenu[] = {
+    {"&Archive", kArchiveMenuItems},
+};
+
+struct MenuResourceEntry {
+  int menuId;
+  std::span<const PopupResource> popups;
+};
+
+constexpr MenuResourceEntry kMenus[] = {
+    {Menu_MainFrame, kMainFrameMenu},
+    {Menu_Archive, kArchiveMenu},
+};
+
+}  // namespace
+
+std::span<const PopupResource> FindMenuResource(int menuId) {
+  for (const MenuResourceEntry& entry : kMenus) {
+    if (entry.menuId == menuId) return entry.popups;
+  }
+  return {};
+}

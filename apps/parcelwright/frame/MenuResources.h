@@ -1,0 +1,26 @@
+#pragma once
+
+#include <span>
+
+// The program's menus by resource number, as a resource script would hold them.
+enum MenuResourceId : int {
+  Menu_MainFrame = 201,  // the frame's menu bar
+  Menu_Archive = 205,    // shown while an archive is open
+};
+
+// One entry; command 0 is a separator.
+struct MenuItemResource {
+  int commandId;
+  const char* text;
+  const char* statusText;
+  const char* shortcut;  // in Qt's key sequence syntax, or empty
+};
+
+struct PopupResource {
+  const char* title;
+  std::span<const MenuItemResource> items;
+};
+
+// The popups of a menu resource (a menu bar has several, a type menu one);
+// empty when there is no such resource.
+std::span<const PopupResource> FindMenuResource(int menuId);

@@ -1,0 +1,95 @@
+#include "frame/QtUserPrompt.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace {
+
+// "Archive (*.big)|*.big|" becomes "Archive (*.big)": Qt reads the patterns from the
+// parentheses and wants them separated by spaces.
+QStringList ToQtFilters(const std::string& filter) {
+  const QStringList parts = QString::fromStdString(filter).split(u'|', Qt::SkipEmptyParts);
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString name = parts[i];
+    const qsizetype paren = name.indexOf(QLatin1String(" ("));
+    if (paren >= 0) name.truncate(paren);
+    QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+    for (QString& pattern : patterns) pattern = pattern.trimmed();
+    filters << QStringLiteral("%1 (%2)").arg(name, patterns.join(u' '));
+  }
+  return filters;
+}
+
+// A busy cursor must not hide that the program now waits for the user.
+class NormalCursor {
+ public:
+  NormalCursor() { QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor)); }
+  ~NormalCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+QtUserPrompt::QtUserPrompt(std::string title) : m_title(std::move(title)) {}
+
+UserPrompt::Answer QtUserPrompt::MessageBox(const std::string& text, const std::string& caption, Buttons buttons) {
+  QMessageBox::StandardButtons standard = QMessageBox::Ok;
+  QMessageBox::Icon icon = QMessageBox::Warning;
+  switch (buttons) {
+    case Buttons_Ok:
+      break;
+    case Buttons_OkCancel:
+      standard = QMessageBox::Ok | QMessageBox::Cancel;
+      break;
+    case Buttons_YesNo:
+      standard = QMessageBox::Yes | QMessageBox::No;
+      icon = QMessageBox::Question;
+      break;
+    case Buttons_YesNoCancel:
+      standard = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+      icon = QMessageBox::Question;
+      break;
+  }
+  NormalCursor cursor;
+  QMessageBox box(icon, QString::fromStdString(caption.empty() ? m_title : caption), QString::fromStdString(text),
+                  standard, QApplication::activeWindow());
+  switch (box.exec()) {
+    case QMessageBox::Ok:
+      return Answer_Ok;
+    case QMessageBox::Yes:
+      return Answer_Yes;
+    case QMessageBox::No:
+      return Answer_No;
+    default:
+      return Answer_Cancel;
+  }
+}
+
+bool QtUserPrompt::ChooseFile(const std::string& caption, const std::string& filter, bool forSaving,
+                              std::string& path) {
+  NormalCursor cursor;
+  QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(caption));
+  dialog.setNameFilters(ToQtFilters(filter));
+  if (forSaving) {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+  } else {
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+  }
+  if (!path.empty()) dialog.selectFile(QString::fromStdString(path));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  path = dialog.selectedFiles().first().toStdString();
+  return true;
+}
+
+bool QtUserPrompt::ChooseFolder(const std::string& caption, std::string& path) {
+  NormalCursor cursor;
+  const QString folder = QFileDialog::getExistingDirectory(QApplication::activeWindow(), QString::fromStdString(caption),
+                                                           QString::fromStdString(path));
+  if (folder.isEmpty()) return false;
+  path = folder.toStdString();
+  return true;
+}

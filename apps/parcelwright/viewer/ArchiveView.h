@@ -1,0 +1,44 @@
+#pragma once
+
+#include "frame/View.h"
+
+class ArchiveDoc;
+class ArchiveViewDlg;
+class FolderIterator;
+class QTreeWidgetItem;
+class TreeCtrl;
+
+// The archive document's view: the tree of TOCs, folders and files above the
+// statistics panel. Handles Test Archive and Extract Archive; Save and Save As are
+// disabled while it is shown.
+class ArchiveView : public View {
+  Q_OBJECT
+
+ public:
+  static constexpr int kStatsHeight = 105;
+  // The item data role that holds an item's image number.
+  static constexpr int kImageRole = Qt::UserRole;
+
+  ArchiveView();
+
+  bool OnCreate() override;
+  void OnUpdate(View* sender, int hint, UpdateHint* object) override;
+
+  bool OnCommand(int id) override;
+  bool OnUpdateCommand(int id, bool& enabled) override;
+  void OnTestArchive();
+  void OnExtractArchive();
+
+  TreeCtrl* GetTree() const { return m_tree; }
+  ArchiveViewDlg* GetStatsPanel() const { return m_stats; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  ArchiveDoc* GetArchiveDoc() const;
+  void FillFolderItems(const FolderIterator& folder, QTreeWidgetItem* parent);
+
+  TreeCtrl* m_tree = nullptr;
+  ArchiveViewDlg* m_stats = nullptr;
+};

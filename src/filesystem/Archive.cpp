@@ -1,0 +1,252 @@
+#include "filesystem/Archive.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "filesystem/ArchiveCompressStream.h"
+#include "filesystem/ArchiveStoreStream.h"
+#include "filesystem/ArchiveTables.h"
+#include "filesystem/CRC.h"
+#include "filesystem/Compression.h"
+#include "filesystem/FilePathHDRaw.h"
+#include "filesystem/FileSysMem.h"
+#include "filesystem/MD5.h"
+#include "filesystem/RamStream.h"
+#include "host/HostFile.h"
+#include "platform/Diag.h"
+
+namespace {
+
+constexpr uint32_t kTestChunkSize = 16384;
+
+// Reads until count bytes arrived or the file ends; the number read.
+uint64_t ReadFully(host::File& file, void* buffer, uint64_t count) {
+  uint8_t* p = static_cast<uint8_t*>(buffer);
+  uint64_t done = 0;
+  while (done < count) {
+    int64_t n = file.Read(p + done, size_t(count - done));
+    if (n <= 0) break;
+    done += uint64_t(n);
+  }
+  return done;
+}
+
+struct PoolDeleter {
+  void operator()(uint8_t* block) const { FileSysMemFree(block); }
+};
+
+}  // namespace
+
+struct Archive::Impl {
+  std::string m_fileName;
+  ArchiveHeader m_header;
+  std::unique_ptr<uint8_t, PoolDeleter> m_dataHeader;
+  ArchiveTables m_tables;
+  std::mutex m_lock;
+  std::vector<std::unique_ptr<host::File>> m_freeHandles;
+  std::vector<std::unique_ptr<host::File>> m_AllocHandles;
+};
+
+std::unique_ptr<Archive> OpenArchive(const std::string& fileName) {
+  std::unique_ptr<Archive> archive(new Archive());
+  if (!archive->Open(fileName)) return nullptr;
+  return archive;
+}
+
+Archive::Archive() : m_pimpl(std::make_unique<Impl>()) {}
+
+Archive::~Archive() {
+  if (!m_pimpl->m_AllocHandles.empty()) dbFatal("Archive -- Can't free archive with File Handles still allocated.");
+}
+
+bool Archive::Open(const std::string& fileName) {
+  if (!FilePathHDRaw::Exists(fileName)) return false;
+  host::File file;
+  if (file.Open(fileName, host::Disposition::ReadExisting) != host::OpenResult::Ok) return false;
+  const int64_t fileSize = file.Size();
+  if (fileSize < 0) return false;
+
+  uint8_t headerBytes[ArchiveHeader::Size];
+  if (ReadFully(file, headerBytes, sizeof headerBytes) != sizeof headerBytes) return false;
+  ArchiveHeader& header = m_pimpl->m_header;
+  header = ArchiveHeader::Decode(headerBytes);
+  if (std::memcmp(header.Magic, kArchiveMagic, kArchiveMagicSize) != 0) return false;
+  if (header.Version != kArchiveVersion) return false;
+
+  const uint32_t size = header.DataHeaderSize;
+  if (size < ArchiveRoot::Size || uint64_t(ArchiveHeader::Size) + size > uint64_t(fileSize) ||
+      header.DataOffset != uint64_t(ArchiveHeader::Size) + size)
+    return false;
+  m_pimpl->m_dataHeader.reset(static_cast<uint8_t*>(FileSysMemAlloc(size)));
+  if (!m_pimpl->m_dataHeader) return false;
+  uint8_t* dataHeader = m_pimpl->m_dataHeader.get();
+  if (ReadFully(file, dataHeader, size) != size) return false;
+
+  MD5 digest(kHeaderHashKey);
+  digest.Add(dataHeader, size);
+  const MD5::Digest headerHash = digest.Final();
+  if (std::memcmp(headerHash.data(), header.HeaderHash, MD5::DigestSize) != 0) return false;
+
+  if (!m_pimpl->m_tables.Decode(dataHeader, size, header.DataOffset, uint64_t(fileSize))) return false;
+  m_pimpl->m_fileName = fileName;
+  return true;
+}
+
+const std::string& Archive::GetFileName() const { return m_pimpl->m_fileName; }
+const ArchiveHeader& Archive::GetHeader() const { return m_pimpl->m_header; }
+
+TOCIterator Archive::TOC_begin() const { return TOCIterator(m_pimpl->m_tables.tocs.data(), this); }
+TOCIterator Archive::TOC_end() const {
+  return TOCIterator(m_pimpl->m_tables.tocs.data() + m_pimpl->m_tables.tocs.size(), this);
+}
+FolderIterator Archive::Folder_begin() const { return FolderAt(0); }
+FolderIterator Archive::Folder_end() const { return FolderAt(m_pimpl->m_tables.root.FolderCount); }
+FileIterator Archive::File_begin() const { return FileAt(0); }
+FileIterator Archive::File_end() const { return FileAt(m_pimpl->m_tables.root.FileCount); }
+
+FolderIterator Archive::FolderAt(uint32_t index) const {
+  dbAssert(index <= m_pimpl->m_tables.root.FolderCount);
+  return FolderIterator(m_pimpl->m_tables.folders.data() + index, this);
+}
+
+FileIterator Archive::FileAt(uint32_t index) const {
+  dbAssert(index <= m_pimpl->m_tables.root.FileCount);
+  return FileIterator(m_pimpl->m_tables.files.data() + index, this);
+}
+
+uint32_t Archive::GetFileCount() const { return m_pimpl->m_tables.root.FileCount; }
+
+const char* Archive::GetString(uint32_t offset) const {
+  dbAssert(offset < m_pimpl->m_tables.stringDBSize);
+  return reinterpret_cast<const char*>(m_pimpl->m_tables.stringDB + offset);
+}
+
+host::File* Archive::GetFileHandle() {
+  std::lock_guard<std::mutex> guard(m_pimpl->m_lock);
+  std::unique_ptr<host::File> handle;
+  if (!m_pimpl->m_freeHandles.empty()) {
+    handle = std::move(m_pimpl->m_freeHandles.back());
+    m_pimpl->m_freeHandles.pop_back();
+  } else {
+    handle = std::make_unique<host::File>();
+    // The file may have gone since it was opened; callers treat that as a failed read.
+    if (handle->Open(m_pimpl->m_fileName, host::Disposition::ReadExisting) != host::OpenResult::Ok) return nullptr;
+  }
+  m_pimpl->m_AllocHandles.push_back(std::move(handle));
+  return m_pimpl->m_AllocHandles.back().get();
+}
+
+void Archive::ReleaseFileHandle(host::File* fHandle) {
+  dbAssert(fHandle);
+  std::lock_guard<std::mutex> guard(m_pimpl->m_lock);
+  auto& lent = m_pimpl->m_AllocHandles;
+  auto it = std::find_if(lent.begin(), lent.end(), [fHandle](const auto& h) { return h.get() == fHandle; });
+  if (it == lent.end()) dbFatal("Archive -- Can't free non existent file handle.");
+  m_pimpl->m_freeHandles.push_back(std::move(*it));
+  lent.erase(it);
+}
+
+ByteStreamPtr Archive::OpenStream(const FileIterator& file) {
+  switch (file.GetCompressionType()) {
+    case FCT_Store: {
+      dbAssert(file.GetFileSize() == file.GetRawFileSize());
+      auto stream = std::make_unique<ArchiveStoreStream>(*this, file);
+      if (stream->IsFailed()) return ByteStreamPtr();
+      return ByteStreamPtr(stream.release());
+    }
+    case FCT_StreamCompress: {
+      auto stream = std::make_unique<ArchiveCompressStream>(*this, file);
+      if (stream->IsFailed()) return ByteStreamPtr();
+      return ByteStreamPtr(stream.release());
+    }
+    default:
+      dbAssert(file.GetCompressionType() == FCT_BufferCompress);
+      break;
+  }
+
+  const uint32_t storedLength = file.GetRawFileSize();
+  const uint32_t NumBytes = file.GetFileSize();
+  std::unique_ptr<uint8_t[]> stored(new (std::nothrow) uint8_t[std::max<uint32_t>(storedLength, 1)]);
+  std::unique_ptr<uint8_t[]> output(new (std::nothrow) uint8_t[std::max<uint32_t>(NumBytes, 1)]);
+  if (!stored || !output) return ByteStreamPtr();
+  {
+    ArchiveStoreStream storedStream(*this, file);
+    if (storedStream.IsFailed() || storedStream.Read(stored.get(), storedLength) != storedLength)
+      return ByteStreamPtr();
+  }
+  if (storedLength > 0) {
+    Compression expand(Compression::Mode_Expand);
+    expand.SetInput(stored.get(), storedLength);
+    uint32_t numRead = expand.GetOutput(output.get(), NumBytes);
+    // The stream must end exactly at the declared length: one byte more is damage too.
+    uint8_t probe;
+    if (numRead == NumBytes && !expand.IsStreamDone() && !expand.IsFailed()) {
+      if (expand.IsInputNeeded()) expand.SetInput(stored.get(), 0);
+      numRead += expand.GetOutput(&probe, 1);
+    }
+    if (numRead != NumBytes || !expand.IsStreamDone()) return ByteStreamPtr();
+  } else if (NumBytes != 0) {
+    return ByteStreamPtr();
+  }
+  stored.reset();
+  auto ram = std::make_unique<RamStream>();
+  ram->AttachBuffer(output.release(), NumBytes, true, Mode_Read);
+  return ByteStreamPtr(ram.release());
+}
+
+bool Archive::TestArchive() {
+  host::File* handle = GetFileHandle();
+  if (handle == nullptr) return false;
+  const ArchiveHeader& header = m_pimpl->m_header;
+
+  MD5 fileDigest(kFileHashKey);
+  bool readable = handle->Seek(ArchiveHeader::Size);
+  uint8_t chunk[kHashChunkSize];
+  int64_t n = 0;
+  while (readable && (n = handle->Read(chunk, sizeof chunk)) > 0) fileDigest.Add(chunk, size_t(n));
+  const MD5::Digest fileHash = fileDigest.Final();
+  if (!readable || n < 0 || std::memcmp(fileHash.data(), header.FileHash, MD5::DigestSize) != 0) {
+    ReleaseFileHandle(handle);
+    return false;
+  }
+
+  for (TOCIterator toc = TOC_begin(); toc != TOC_end(); ++toc) {
+    for (FileIterator file = toc.File_begin(); file != toc.File_end(); ++file) {
+      if (!FileMatchesCRC(*handle, file)) {
+        DiagCategoryMessage(DiagCategory("ARCH"), "File CRC mismatch '%s'", file.GetName());
+        ReleaseFileHandle(handle);
+        return false;
+      }
+    }
+  }
+  ReleaseFileHandle(handle);
+  return true;
+}
+
+bool Archive::FileMatchesCRC(host::File& handle, const FileIterator& file) {
+  uint8_t dataHeaderBytes[FileDataHeader::Size] = {};
+  const uint64_t dataStart = uint64_t(m_pimpl->m_header.DataOffset) + file.GetEntry().DataOffset;
+  if (!handle.Seek(dataStart - FileDataHeader::Size) ||
+      ReadFully(handle, dataHeaderBytes, sizeof dataHeaderBytes) != sizeof dataHeaderBytes)
+    return false;
+  const FileDataHeader dataHeader = FileDataHeader::Decode(dataHeaderBytes);
+
+  ByteStreamPtr stream = OpenStream(file);
+  if (!stream) return false;
+  std::vector<uint8_t> buffer(kTestChunkSize);
+  CRC crc;
+  for (uint32_t left = stream->GetSize(); left > 0;) {
+    const uint32_t want = std::min(left, kTestChunkSize);
+    const uint32_t got = stream->Read(buffer.data(), want);
+    if (got != want) return false;
+    crc.Add(buffer.data(), got);
+    left -= got;
+  }
+  // A read at the end lets a compressed stream check that its data ends there too.
+  if (stream->Read(buffer.data(), 1) != 0) return false;
+  if (file.GetCompressionType() == FCT_StreamCompress && static_cast<ArchiveCompressStream*>(stream.get())->IsFailed())
+    return false;
+  return crc.GetCRC() == dataHeader.CRC;
+}

@@ -1,0 +1,122 @@
+#include "filesystem/ArchiveExtraction.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "filesystem/Archive.h"
+#include "filesystem/ByteStream.h"
+#include "filesystem/FilePathHDRaw.h"
+#include "host/HostPath.h"
+#include "platform/Diag.h"
+
+namespace {
+
+// The next TOC from toc on (toc included) that has folders; TOC_end when none has.
+TOCIterator TOCWithFolders(const Archive& archive, TOCIterator toc) {
+  while (toc != archive.TOC_end() && toc.Folder_begin() == toc.Folder_end()) ++toc;
+  return toc;
+}
+
+// Lexically normal, without a trailing separator (except for the root itself).
+std::filesystem::path Normal(const std::string& path) {
+  std::filesystem::path normal = std::filesystem::path(path).lexically_normal();
+  if (normal.has_relative_path() && normal.filename().empty()) normal = normal.parent_path();
+  return normal;
+}
+
+}  // namespace
+
+ArchiveExtraction::ArchiveExtraction(Archive& archive, std::string destinationFolder)
+    : m_archive(archive), m_destinationFolder(std::move(destinationFolder)) {
+  m_toc = TOCWithFolders(archive, archive.TOC_begin());
+  if (m_toc == archive.TOC_end()) {
+    m_finished = true;
+    return;
+  }
+  m_folder = m_toc.Folder_begin();
+  m_file = m_folder.File_begin();
+}
+
+uint32_t ArchiveExtraction::GetTotalCount() const { return m_archive.GetFileCount(); }
+
+ArchiveExtraction::StepResult ArchiveExtraction::Step() {
+  if (m_finished) return Step_Finished;
+  if (m_file == m_folder.File_end()) {
+    ++m_folder;
+    if (m_folder == m_toc.Folder_end()) {
+      ++m_toc;
+      m_toc = TOCWithFolders(m_archive, m_toc);
+      if (m_toc == m_archive.TOC_end()) {
+        m_finished = true;
+        return Step_Finished;
+      }
+      m_folder = m_toc.Folder_begin();
+    }
+    m_file = m_folder.File_begin();
+  }
+  if (m_file == m_folder.File_end()) return Step_Moved;
+
+  m_lastFileName = m_file.GetName();
+  if (!ExtractOneFile(m_folder, m_file)) {
+    m_finished = true;
+    return Step_Failed;
+  }
+  ++m_extractedCount;
+  ++m_file;
+  return Step_Extracted;
+}
+
+std::string ArchiveExtraction::RelativePath(const FolderIterator& folder, const FileIterator& file) {
+  const std::string folderName = folder.GetName();
+  return folderName + (folderName.empty() ? "" : "\\") + file.GetName();
+}
+
+std::string ArchiveExtraction::DestinationPath(const std::string& relativePath) const {
+  const std::string path = host::JoinPath(m_destinationFolder, host::ToHostSeparators(relativePath));
+  const std::filesystem::path inside = Normal(path).lexically_relative(Normal(m_destinationFolder));
+  if (inside.empty() || *inside.begin() == ".." || inside == ".") return {};
+  return path;
+}
+
+bool ArchiveExtraction::Fail(std::string text) {
+  m_errorText = std::move(text);
+  dbWarning("%s", m_errorText.c_str());
+  return false;
+}
+
+bool ArchiveExtraction::ExtractOneFile(const FolderIterator& folder, const FileIterator& file) {
+  const std::string relativePath = RelativePath(folder, file);
+  const std::string destination = DestinationPath(relativePath);
+  if (destination.empty()) {
+    return Fail("Error during extraction, file '" + relativePath + "' would lie outside the destination folder.");
+  }
+  ByteStreamPtr source = m_archive.OpenStream(file);
+  if (!source) return Fail("Error during extraction, could not read file '" + relativePath + "' from the archive.");
+  ByteStreamPtr target = FilePathHDRaw::OpenStream(destination, Mode_Write);
+  if (!target) {
+    return Fail("Error during extraction, could not open file '" + destination + "' on disk for writing.");
+  }
+  bool writeFailed = false;
+  const uint64_t copied = CopyStream(*source, *target, writeFailed);
+  if (writeFailed) return Fail("Error during extraction, could not write file '" + destination + "' on disk.");
+  // Damaged compressed data ends the stream early.
+  if (copied != source->GetSize()) {
+    return Fail("Error during extraction, could not read file '" + relativePath + "' from the archive.");
+  }
+  return true;
+}
+
+uint64_t ArchiveExtraction::CopyStream(ByteStream& source, ByteStream& destination, bool& writeFailed) {
+  std::vector<char> buffer(kCopyChunkSize);
+  uint64_t copied = 0;
+  writeFailed = false;
+  for (;;) {
+    const uint32_t count = source.Read(buffer.data(), kCopyChunkSize);
+    if (count == 0) return copied;
+    if (destination.Write(buffer.data(), count) != count) {
+      writeFailed = true;
+      return copied;
+    }
+    copied += count;
+  }
+}

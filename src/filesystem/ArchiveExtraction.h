@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "filesystem/FileIterator.h"
+#include "filesystem/FolderIterator.h"
+#include "filesystem/TOCIterator.h"
+
+class Archive;
+class ByteStream;
+
+// Writes every file of an archive below a destination folder, at most one file per
+// step: TOC by TOC, folder by folder, and within a folder in index order. The TOCs'
+// names and aliases take no part, so every TOC lands in the same tree. A name that
+// would lead outside the destination folder is refused.
+class ArchiveExtraction {
+ public:
+  enum StepResult {
+    Step_Extracted,  // one file was written
+    Step_Moved,      // moved on to an empty folder; nothing written
+    Step_Finished,   // every file has been written
+    Step_Failed,     // a file could not be written; GetErrorText tells why
+  };
+
+  static constexpr uint32_t kCopyChunkSize = 8096;
+
+  // destinationFolder is a host path; the archive must outlive the extraction.
+  ArchiveExtraction(Archive& archive, std::string destinationFolder);
+
+  StepResult Step();
+
+  uint32_t GetExtractedCount() const { return m_extractedCount; }
+  uint32_t GetTotalCount() const;
+  // Name (without folder) of the file the last step handled.
+  const std::string& GetLastFileName() const { return m_lastFileName; }
+  const std::string& GetErrorText() const { return m_errorText; }
+
+  // The file's path in the archive: folder name, a backslash when that is not
+  // empty, and the file name.
+  static std::string RelativePath(const FolderIterator& folder, const FileIterator& file);
+  // The host path the relative path is written to, or empty when it would not lie
+  // inside the destination folder.
+  std::string DestinationPath(const std::string& relativePath) const;
+  // Copies in kCopyChunkSize pieces until the source ends; the number of bytes
+  // copied, and writeFailed when the destination took fewer bytes than offered.
+  static uint64_t CopyStream(ByteStream& source, ByteStream& destination, bool& writeFailed);
+
+ private:
+  bool ExtractOneFile(const FolderIterator& folder, const FileIterator& file);
+  bool Fail(std::string text);
+
+  Archive& m_archive;
+  std::string m_destinationFolder;
+  TOCIterator m_toc;
+  FolderIterator m_folder;
+  FileIterator m_file;
+  bool m_finished = false;
+  uint32_t m_extractedCount = 0;
+  std::string m_lastFileName;
+  std::string m_errorText;
+};

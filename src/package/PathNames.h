@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Rules for the folders, destinations and names a package uses. Record folders keep
+// '\' as their separator; destinations are host paths, where '/' (this host's
+// separator) separates as well, so both count as a backslash below.
+namespace PackerInternalInfo {
+
+// The package's path rule for folders and destinations; an empty path is valid.
+bool IsValidPathName(std::u16string_view path);
+// A file name of a record: not empty, no separator, neither "." nor "..".
+bool IsPlainFileName(std::u16string_view name);
+// True when a relative path resolved against a folder stays inside that folder:
+// no root, no drive and no ".." that climbs above where it started.
+bool StaysInside(std::u16string_view relativePath);
+bool IsPathSeparator(char16_t c);
+// folder + name, with a backslash between them when the folder does not end in one.
+std::u16string JoinPathName(std::u16string_view folder, std::u16string_view name);
+// The form the host opens: UTF-8 with '/' separators.
+std::string ToHostPath(std::u16string_view path);
+
+}  // namespace PackerInternalInfo

@@ -1,0 +1,43 @@
+#include "package/RegistryDestination.h"
+
+#include "configfile/ExtractorConfigFile.h"
+#include "host/HostPath.h"
+#include "package/WideText.h"
+
+#include <cstdlib>
+
+using namespace PackerInternalInfo;
+
+namespace {
+// A registry string of at most 520 bytes: 259 characters and the terminator.
+constexpr size_t kMaxValueChars = 259;
+}  // namespace
+
+std::string RegistryFilePath() {
+  const char* configHome = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  std::string folder;
+  if (configHome != nullptr && host::IsAbsolutePath(configHome)) {
+    folder = configHome;
+  } else if (home != nullptr && *home != '\0') {
+    folder = host::JoinPath(home, ".config");
+  } else {
+    return {};
+  }
+  return host::JoinPath(folder, "parcelwright/registry.ini");
+}
+
+std::u16string ReadRegistryDestination(const std::u16string& key, const std::u16string& valueName) {
+  const std::string section = ToNarrow(key);
+  const std::string name = ToNarrow(valueName);
+  // Longer names would be cut or ignored by the ini document and could find another entry.
+  if (name.empty() || section.size() > ConfigDocument::kMaxName || name.size() > ConfigDocument::kMaxName) return {};
+  const std::string path = RegistryFilePath();
+  extractor::ConfigFile file;
+  if (path.empty() || !file.Load(path.c_str())) return {};
+  file.SetSection(section.c_str());
+  char value[ConfigDocument::kMaxLine + 1];
+  if (!file.GetString(name.c_str(), value, sizeof value)) return {};
+  std::u16string destination = ToWide(value);
+  return destination.size() > kMaxValueChars ? std::u16string() : destination;
+}

@@ -1,0 +1,233 @@
+#include "project/ArchiveMemImage.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "filesystem/ArchiveFormat.h"
+#include "filesystem/FileListRaw.h"
+#include "filesystem/FilePathHDRaw.h"
+#include "host/FileSystem.h"
+#include "host/HostPath.h"
+#include "platform/Diag.h"
+#include "project/ProjectPath.h"
+#include "project/UserPrompt.h"
+
+using projectpath::CleanPath;
+using projectpath::StartsWithNoCase;
+
+namespace {
+
+constexpr char kInvalidName[] = "Invalid name specified for the Table of Contents";
+constexpr char kInvalidAlias[] = "Invalid alias specified for the Table of Contents";
+constexpr char kDuplicateName[] = "Can't create new Table of Contents, already one with this name";
+constexpr char kInvalidRoot[] = "Invalid directory specified for Table of Contents Root Folder";
+
+// The archive holds 32-bit sizes; a larger file keeps the largest size that is not "missing".
+uint32_t DiskSize(const std::string& path) {
+  const int64_t size = host::FileSizeOf(path);
+  if (size < 0) return ProjectFile::kMissingSize;
+  return size < int64_t{ProjectFile::kMissingSize} ? static_cast<uint32_t>(size) : ProjectFile::kMissingSize - 1;
+}
+
+struct Descent {
+  ProjectFolder* folder;  // the folder found, else the deepest folder reached
+  ProjectFolder* parent;  // of a folder found
+  bool found;
+};
+
+// Searches the subfolders below start for directory: an equal path is the answer, a
+// path that is a prefix of it is descended into, others are skipped.
+Descent Descend(ProjectFolder& start, std::string_view directory) {
+  ProjectFolder* current = &start;
+  for (;;) {
+    ProjectFolder* next = nullptr;
+    for (ProjectFolder& sub : current->m_folders) {
+      if (host::EqualsNoCase(sub.m_fullpath, directory)) return {&sub, current, true};
+      if (StartsWithNoCase(directory, sub.m_fullpath)) {
+        next = &sub;
+        break;
+      }
+    }
+    if (!next) return {current, nullptr, false};
+    current = next;
+  }
+}
+
+enum Location { Location_Outside, Location_Found, Location_Partial };
+
+Location Locate(ProjectTOC& toc, std::string_view directory, ProjectFolder*& folder) {
+  if (!StartsWithNoCase(directory, toc.m_rootPath)) return Location_Outside;
+  if (host::EqualsNoCase(directory, toc.m_rootFolder.m_fullpath)) {
+    folder = &toc.m_rootFolder;
+    return Location_Found;
+  }
+  const Descent descent = Descend(toc.m_rootFolder, directory);
+  folder = descent.folder;
+  return descent.found ? Location_Found : Location_Partial;
+}
+
+// Creates the folders between the deepest existing one and folderpath.
+ProjectFolder* CreateFolders(ProjectFolder* pInsert, const std::string& folderpath) {
+  for (size_t at = folderpath.find(host::kSeparator, 1); at != std::string::npos;
+       at = folderpath.find(host::kSeparator, at + 1)) {
+    const std::string prefix = folderpath.substr(0, at);
+    const std::string temp(host::NameOf(prefix));
+    dbAssert(!temp.empty());
+    if (StartsWithNoCase(pInsert->m_fullpath, prefix)) continue;
+    pInsert->m_folders.push_back({temp, prefix + host::kSeparator, {}, {}});
+    pInsert = &pInsert->m_folders.back();
+  }
+  dbAssert(host::EqualsNoCase(pInsert->m_fullpath, folderpath));
+  return pInsert;
+}
+
+}  // namespace
+
+ProjectTOC* ArchiveMemImage::GetTOC(size_t index) { return index < m_tocList.size() ? &m_tocList[index] : nullptr; }
+
+const ProjectTOC* ArchiveMemImage::GetTOC(size_t index) const {
+  return index < m_tocList.size() ? &m_tocList[index] : nullptr;
+}
+
+ProjectTOC& ArchiveMemImage::AppendTOC() { return m_tocList.emplace_back(); }
+
+bool ArchiveMemImage::CreateTOC(const std::string& name, const std::string& alias, const std::string& rootPath,
+                                UserPrompt& prompt) {
+  auto refuse = [&prompt](const char* text) {
+    prompt.MessageBox(text, "", UserPrompt::Buttons_Ok);
+    return false;
+  };
+  if (name.empty()) return refuse(kInvalidName);
+  if (alias.empty()) return refuse(kInvalidAlias);
+  for (const ProjectTOC& toc : m_tocList)
+    if (host::EqualsNoCase(toc.m_name, name)) return refuse(kDuplicateName);
+  const std::string root = CleanPath(rootPath);
+  if (root.empty() || FilePathHDRaw::GetPathKind(root) != FilePath::PK_Folder) return refuse(kInvalidRoot);
+
+  ProjectTOC& toc = m_tocList.emplace_back();
+  toc.m_name = name;
+  toc.m_alias = alias;
+  toc.m_rootPath = host::WithTrailingSeparator(root);
+  toc.m_rootFolder.m_fullpath = toc.m_rootPath;
+  toc.m_storageRules = StorageRule::DefaultRules();
+  return true;
+}
+
+bool ArchiveMemImage::EditTOC(size_t index, const std::string& name, const std::string& alias,
+                              const std::string& rootPath) {
+  dbAssert(index < m_tocList.size());
+  ProjectTOC& toc = m_tocList[index];
+  const bool rootChanged = rootPath != toc.m_rootPath;
+  const bool changed = rootChanged || name != toc.m_name || alias != toc.m_alias;
+  if (rootChanged) {
+    toc.m_rootPath = host::WithTrailingSeparator(rootPath);
+    const ProjectFolder previous = std::move(toc.m_rootFolder);
+    toc.m_rootFolder = ProjectFolder{};
+    toc.m_rootFolder.m_fullpath = toc.m_rootPath;
+    previous.ForEachFile([this, index](const ProjectFile& file) { AddProjectFile(index, file.m_path); });
+  }
+  toc.m_name = name;
+  toc.m_alias = alias;
+  return changed;
+}
+
+bool ArchiveMemImage::RemoveTOC(size_t TOCIndex) {
+  dbAssert(TOCIndex < m_tocList.size());
+  m_tocList.erase(m_tocList.begin() + static_cast<std::ptrdiff_t>(TOCIndex));
+  return true;
+}
+
+int ArchiveMemImage::AddProjectFile(size_t index, const std::string& path) {
+  if (index >= m_tocList.size()) return AddFile_NoSuchTOC;
+  const std::string clean = CleanPath(path);
+  if (clean.empty()) return AddFile_OutsideRoot;
+  const std::string folderpath = host::FolderOf(clean);
+
+  ProjectFolder* folder = nullptr;
+  switch (Locate(m_tocList[index], folderpath, folder)) {
+    case Location_Outside:
+      return AddFile_OutsideRoot;
+    case Location_Partial:
+      folder = CreateFolders(folder, folderpath);
+      break;
+    case Location_Found:
+      break;
+  }
+  for (const ProjectFile& file : folder->m_files)
+    if (host::EqualsNoCase(file.m_path, clean)) return AddFile_Duplicate;
+  const uint32_t size = DiskSize(clean);
+  if (size == ProjectFile::kMissingSize) return AddFile_NotFound;
+  folder->m_files.push_back({std::string(host::NameOf(clean)), clean, ProjectFile::kStorageByRules, size});
+  return AddFile_Added;
+}
+
+bool ArchiveMemImage::AddProjectFolder(size_t index, const std::string& folderPath) {
+  std::set<std::string> visited;
+  return AddFolderOnce(index, folderPath, visited);
+}
+
+bool ArchiveMemImage::AddFolderOnce(size_t index, const std::string& folderPath, std::set<std::string>& visited) {
+  if (index >= m_tocList.size()) return false;
+  const std::string folder = CleanPath(folderPath);
+  if (folder.empty() || FilePathHDRaw::GetPathKind(folder) != FilePath::PK_Folder) return false;
+  // Linked folders can lead back up the tree; each real folder is scanned once.
+  std::error_code error;
+  const std::string real = std::filesystem::canonical(folder, error).string();
+  if (error || !visited.insert(real).second) return !error;
+
+  FileListRaw list(folder);
+  FilePathHDRaw::ListFiles(host::JoinPath(folder, "*.*"), list);
+  bool all = true;
+  for (size_t i = 0; i < list.GetCount(); ++i) {
+    const std::string& entry = list.Get(i);
+    if (FilePathHDRaw::GetPathKind(entry) == FilePath::PK_Folder)
+      all = AddFolderOnce(index, host::WithTrailingSeparator(entry), visited) && all;
+    else
+      all = AddProjectFile(index, entry) == AddFile_Added && all;
+  }
+  return all;
+}
+
+bool ArchiveMemImage::RemoveProjectFile(size_t TOCindex, const std::string& path) {
+  dbAssert(TOCindex < m_tocList.size());
+  const std::string clean = CleanPath(path);
+  ProjectFolder* folder = nullptr;
+  if (clean.empty() || Locate(m_tocList[TOCindex], host::FolderOf(clean), folder) != Location_Found) return false;
+  for (auto it = folder->m_files.begin(); it != folder->m_files.end(); ++it) {
+    if (!host::EqualsNoCase(it->m_path, clean)) continue;
+    folder->m_files.erase(it);
+    return true;
+  }
+  return false;
+}
+
+bool ArchiveMemImage::RemoveProjectFolder(size_t index, const std::string& folderPath) {
+  const std::string clean = CleanPath(host::WithTrailingSeparator(folderPath));
+  if (index >= m_tocList.size() || clean.empty()) return false;
+  const Descent descent = Descend(m_tocList[index].m_rootFolder, clean);
+  if (!descent.found) return false;
+  std::vector<ProjectFolder>& siblings = descent.parent->m_folders;
+  siblings.erase(siblings.begin() + (descent.folder - siblings.data()));
+  return true;
+}
+
+ProjectFolder* ArchiveMemImage::FindFolder(size_t index, const std::string& folderPath) {
+  const std::string clean = CleanPath(host::WithTrailingSeparator(folderPath));
+  if (index >= m_tocList.size() || clean.empty()) return nullptr;
+  const Descent descent = Descend(m_tocList[index].m_rootFolder, clean);
+  return descent.found ? descent.folder : nullptr;
+}
+
+void ArchiveMemImage::RefreshFiles() {
+  for (ProjectTOC& toc : m_tocList)
+    toc.m_rootFolder.ForEachFile([](ProjectFile& file) { file.m_size = DiskSize(file.m_path); });
+}
+
+int32_t ArchiveMemImage::GetStorage(size_t index, const ProjectFile& file) const {
+  dbAssert(index < m_tocList.size());
+  return m_tocList[index].GetStorage(file);
+}
+
+const char* ArchiveMemImage::GetStorageName(size_t index, const ProjectFile& file) const {
+  return CompressionTypeText(static_cast<uint8_t>(GetStorage(index, file)));
+}

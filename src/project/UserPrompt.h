@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+// The questions the project code asks the user. The desktop program answers them
+// with real dialogs; tests answer them from a script.
+class UserPrompt {
+ public:
+  enum Buttons { Buttons_Ok, Buttons_OkCancel, Buttons_YesNo, Buttons_YesNoCancel };
+  enum Answer { Answer_Ok, Answer_Cancel, Answer_Yes, Answer_No };
+
+  virtual ~UserPrompt() = default;
+
+  // An empty caption leaves the program's own title.
+  virtual Answer MessageBox(const std::string& text, const std::string& caption, Buttons buttons) = 0;
+  // filter is "Description|*.ext|..."; path holds the proposal and receives the choice.
+  virtual bool ChooseFile(const std::string& caption, const std::string& filter, bool forSaving, std::string& path) = 0;
+  virtual bool ChooseFolder(const std::string& caption, std::string& path) = 0;
+};

@@ -1,0 +1,37 @@
+#include "CliFixture.h"
+
+#include <filesystem>
+
+const std::map<std::string, std::string>& CliFixture::SourceFiles() {
+  // Small files are stored, .wav files too, .lua files buffer-compressed, others
+  // stream-compressed: every storage type appears.
+  static const std::map<std::string, std::string> files = {
+      {"Readme.txt", std::string(400, 'r') + "\nThe sample mod.\n"},
+      {"Tiny.txt", "small"},
+      {"Scripts/AI.lua", std::string(3000, '-') + "\nfunction think() return 1 end\n"},
+      {"Scripts/Units/Tank.lua", "Tank = { armour = 200, speed = 3 }\n" + std::string(500, ' ')},
+      {"Art/Textures/Grass.TGA", std::string(5000, '\x11') + std::string(300, '\x7f')},
+      {"Sound/Boom.wav", std::string(2048, '\x01')},
+  };
+  return files;
+}
+
+void CliFixture::SetUp() {
+  for (const auto& [relative, content] : SourceFiles()) m_work.Write("src/" + relative, content);
+}
+
+void CliFixture::BuildSample(const std::vector<std::string>& environment) const {
+  const CliResult init = Run({"init", "sample.arciv", "--name", "Sample", "--toc", "Data", "Data", "src"});
+  ASSERT_EQ(init.exitCode, 0) << init.err;
+  const CliResult build = Run({"build", "sample.arciv", "-o", "sample.big"}, environment);
+  ASSERT_EQ(build.exitCode, 0) << build.err;
+}
+
+std::map<std::string, std::string> ReadTree(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    files[std::filesystem::relative(entry.path(), folder).generic_string()] = ReadWholeFile(entry.path().string());
+  }
+  return files;
+}

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "CliFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kStub[] = "#!/bin/sh\necho 'stand-in for the extractor'\n";
+
+constexpr char kDescription[] = R"(; a test package
+[package]
+caption = Sample Setup
+title = Sample Mod
+version = 1.2.3
+subtitle = for the tests
+link = https://example.org/sample
+
+[destination]
+folder = C:\Games\Sample
+
+[info]
+source = ../src/Readme.txt
+name = readme.txt
+label = Please read:
+agreement = I accept
+
+[version_file]
+name = mod.ver
+folder = Version
+allow_overwrite_newer = no
+
+[shortcut]
+target = Tiny.txt
+name = Sample.desktop
+folder = Links
+
+[file:data]
+source = ../src
+folder = Data
+
+[file:single]
+source = ../src/Tiny.txt
+)";
+
+}  // namespace
+
+class PackageCommands : public CliFixture {
+ protected:
+  void SetUp() override {
+    CliFixture::SetUp();
+    m_work.Write("stub", kStub);
+    m_work.Write("pkg/mod.ini", kDescription);
+  }
+
+  CliResult Pack() const { return Run({"pack", "pkg/mod.ini", "-o", "mod.run", "--stub", "stub"}); }
+};
+
+TEST_F(PackageCommands, UnpackReproducesTheFilesAndWritesTheVersionFile) {
+  const CliResult pack = Pack();
+  ASSERT_EQ(pack.exitCode, 0) << pack.err;
+  EXPECT_EQ(ReadWholeFile(Path("mod.run")).substr(0, sizeof kStub - 1), kStub);
+  EXPECT_TRUE((fs::status(Path("mod.run")).permissions() & fs::perms::owner_exec) != fs::perms::none);
+
+  // The terms are never agreed to on the user's behalf.
+  const CliResult unagreed = Run({"unpack", "mod.run", "dest"});
+  EXPECT_EQ(unagreed.exitCode, 1);
+  EXPECT_NE(unagreed.err.find("I accept"), std::string::npos) << unagreed.err;
+  EXPECT_FALSE(fs::exists(Path("dest")));
+
+  const CliResult unpack = Run({"unpack", "mod.run", "dest", "--accept"});
+  ASSERT_EQ(unpack.exitCode, 0) << unpack.err;
+  EXPECT_NE(unpack.out.find("Version File Updated"), std::string::npos) << unpack.out;
+
+  std::map<std::string, std::string> tree = ReadTree(Path("dest"));
+  const std::string versionFile = tree["Version/mod.ver"];
+  tree.erase("Version/mod.ver");
+  EXPECT_NE(tree["Links/Sample.desktop"].find("Tiny.txt"), std::string::npos);
+  tree.erase("Links/Sample.desktop");
+  std::map<std::string, std::string> expected;
+  for (const auto& [relative, content] : SourceFiles()) expected["Data/" + relative] = content;
+  expected["readme.txt"] = SourceFiles().at("Readme.txt");
+  expected["Tiny.txt"] = SourceFiles().at("Tiny.txt");
+  EXPECT_EQ(tree, expected);
+
+  EXPECT_NE(versionFile.find("[version]\r\nversion=1.2.3\r\n"), std::string::npos) << versionFile;
+  EXPECT_NE(versionFile.find("=readme.txt\r\n"), std::string::npos) << versionFile;
+  EXPECT_NE(versionFile.find("=Data\\Scripts\\Units\\Tank.lua\r\n"), std::string::npos) << versionFile;
+  // The version file names itself last: file_8 of nine entries.
+  EXPECT_NE(versionFile.find("file_8=Version\\mod.ver\r\n"), std::string::npos) << versionFile;
+}
+
+TEST_F(PackageCommands, InstalledVersionsFollowTheVersionFileRules) {
+  ASSERT_EQ(Pack().exitCode, 0);
+  ASSERT_EQ(Run({"unpack", "mod.run", "dest", "--accept"}).exitCode, 0);
+
+  const CliResult identical = Run({"unpack", "mod.run", "dest", "--accept"});
+  EXPECT_EQ(identical.exitCode, 1);
+  EXPECT_NE(identical.err.find("An identical version already exists on location."), std::string::npos);
+  const CliResult overwrite = Run({"unpack", "mod.run", "dest", "--accept", "--overwrite"});
+  EXPECT_EQ(overwrite.exitCode, 0) << overwrite.err;
+  EXPECT_NE(overwrite.out.find("Version File Identical."), std::string::npos) << overwrite.out;
+
+  m_work.Write("dest/Version/mod.ver", "[version]\nversion=1.10.0\n");
+  for (bool force : {false, true}) {
+    std::vector<std::string> args = {"unpack", "mod.run", "dest", "--accept"};
+    if (force) args.push_back("--overwrite");
+    const CliResult newer = Run(args);
+    EXPECT_EQ(newer.exitCode, 1);
+    EXPECT_NE(newer.err.find("A newer version already exists on location!"), std::string::npos) << newer.err;
+  }
+  m_work.Write("dest/Version/mod.ver", "[version]\nversion=1.2.2\n");
+  EXPECT_EQ(Run({"unpack", "mod.run", "dest", "--accept"}).exitCode, 0);
+  EXPECT_NE(m_work.Read("dest/Version/mod.ver").find("version=1.2.3"), std::string::npos);
+}
+
+TEST_F(PackageCommands, BrokenPackagesAndDescriptionsFailWithTheirReason) {
+  const CliResult notPackage = Run({"unpack", "stub", "dest"});
+  EXPECT_EQ(notPackage.exitCode, 1);
+  EXPECT_NE(notPackage.err.find("Unpacker file is corrupted"), std::string::npos) << notPackage.err;
+  EXPECT_FALSE(fs::exists(Path("dest")));
+
+  ASSERT_EQ(Pack().exitCode, 0);
+  const std::string package = ReadWholeFile(Path("mod.run"));
+  m_work.Write("cut.run", package.substr(0, package.size() - 30));
+  EXPECT_EQ(Run({"unpack", "cut.run", "dest", "--accept"}).exitCode, 1);
+
+  const std::vector<std::pair<std::string, std::string>> descriptions = {
+      {"[package]\ncolour = red\n[file:a]\nsource = ../src\n", "unknown key [package] colour"},
+      {"[extras]\n[file:a]\nsource = ../src\n", "unknown section [extras]"},
+      {"[file:a]\nsource = ../nowhere\n", "[file:a] source not found"},
+      {"[file:a]\nsource = ../src\nfolder = ..\\outside\n", "[file:a] folder is not a folder inside"},
+      {"[package]\nversion = one\n[version_file]\nname = v.ver\n[file:a]\nsource = ../src\n", "is not a version"},
+      {"[package]\ntitle = nothing\n", "names no file to pack"},
+  };
+  for (const auto& [text, message] : descriptions) {
+    m_work.Write("pkg/bad.ini", text);
+    const CliResult result = Run({"pack", "pkg/bad.ini", "-o", "bad.run", "--stub", "stub"});
+    EXPECT_EQ(result.exitCode, 1) << text;
+    EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(Path("bad.run"))) << text;
+  }
+}

@@ -1,0 +1,61 @@
+#include "package/PathNames.h"
+#include "package/WideText.h"
+
+#include "PackageFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace PackerInternalInfo;
+
+struct PathCase {
+  const char* path;
+  bool expected;
+};
+
+TEST(IsValidPathName, FollowsThePathRule) {
+  const PathCase cases[] = {
+      // The rule's own examples.
+      {"C:\\Games\\Mod", true}, {"data\\art", true}, {"C:", true}, {".\\x", true}, {"..\\x", true},
+      {"a\\..\\b", true}, {"C:Games", false}, {"a:b\\c", false}, {"dir\\.hidden", false}, {"name.", false},
+      {"a..b", false},
+      // Forbidden characters and runs.
+      {"", true}, {"a|b", false}, {"a?b", false}, {"a*b", false}, {"a<b", false}, {"a\"b", false},
+      {"a...b", false}, {"a\\\\\\b", false}, {"a \\b", false}, {"a\\ b", false},
+      // Colons and doubled backslashes after the second character; a network start is allowed.
+      {"1:\\x", false}, {"C:\\a:b", false}, {"C:\\a\\\\b", false}, {"\\\\server\\share", true},
+      // Dots between ordinary characters end the scan.
+      {"dir\\file.txt", true}, {".", false}, {"..", true}, {"a\\.", true}, {"a.\\b", false},
+      // Host paths: '/' is this host's separator.
+      {"/tmp/dest/Mod", true}, {"/tmp/dest//x", false}, {"data/art", true}, {"data/.hidden", false},
+  };
+  for (const PathCase& c : cases) EXPECT_EQ(IsValidPathName(W(c.path)), c.expected) << c.path;
+}
+
+TEST(PathNames, PlainNamesAndContainment) {
+  const PathCase names[] = {{"a.txt", true}, {"", false}, {".", false}, {"..", false},
+                            {"a\\b", false}, {"a/b", false}, {"..a", true}};
+  for (const PathCase& c : names) EXPECT_EQ(IsPlainFileName(W(c.path)), c.expected) << c.path;
+
+  const PathCase folders[] = {
+      {"", true}, {"data\\art\\", true}, {".\\x\\", true}, {"a\\..\\b\\", true}, {"a\\b\\..\\..\\", true},
+      {"..\\", false}, {"a\\..\\..\\x\\", false}, {"x.y\\..\\..\\z\\", false}, {"\\abs\\", false},
+      {"/abs/", false}, {"C:\\x\\", false}, {"C:", false}, {"a/../../b", false},
+  };
+  for (const PathCase& c : folders) EXPECT_EQ(StaysInside(W(c.path)), c.expected) << c.path;
+}
+
+TEST(PathNames, JoinAndHostForm) {
+  EXPECT_EQ(JoinPathName(u"", u"a"), u"a");
+  EXPECT_EQ(JoinPathName(u"d", u"a"), u"d\\a");
+  EXPECT_EQ(JoinPathName(u"d\\", u"a"), u"d\\a");
+  EXPECT_EQ(JoinPathName(u"/d/", u"a"), u"/d/a");
+  EXPECT_EQ(ToHostPath(u"data\\art\\a.txt"), "data/art/a.txt");
+}
+
+TEST(WideText, ConvertsBothWaysAndReplacesBrokenUnits) {
+  const std::u16string wide = u"Spi\u00e9l \u6e38\u620f \U0001F3AE";
+  EXPECT_EQ(ToNarrow(wide), "Spi\xc3\xa9l \xe6\xb8\xb8\xe6\x88\x8f \xf0\x9f\x8e\xae");
+  EXPECT_EQ(ToWide(ToNarrow(wide)), wide);
+  EXPECT_EQ(ToNarrow(std::u16string(1, char16_t(0xd800)) + u"x"), "\xef\xbf\xbdx");
+  EXPECT_EQ(ToWide("a\xff" "b\xc0\xaf"), u"a\ufffdb\ufffd\ufffd");
+}

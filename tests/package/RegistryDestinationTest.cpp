@@ -1,0 +1,95 @@
+#include "host/FileSystem.h"
+#include "package/ExtractorDisplay.h"
+#include "package/ExtractorQuestions.h"
+#include "package/PIPackage.h"
+#include "package/RegistryDestination.h"
+#include "package/UnparcelSession.h"
+#include "package/WideText.h"
+
+#include "PackageFixture.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+using namespace PackerInternalInfo;
+
+namespace {
+
+// Points the user's config folder at a temporary one for the test's duration.
+class ConfigHome {
+ public:
+  explicit ConfigHome(const std::string& folder) {
+    if (const char* previous = std::getenv("XDG_CONFIG_HOME")) m_previous = previous;
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+  }
+  ~ConfigHome() {
+    if (m_previous) {
+      setenv("XDG_CONFIG_HOME", m_previous->c_str(), 1);
+    } else {
+      unsetenv("XDG_CONFIG_HOME");
+    }
+  }
+
+ private:
+  std::optional<std::string> m_previous;
+};
+
+class SilentQuestions : public ExtractorQuestions {
+ public:
+  void ShowInfo(const std::string&, const std::string&) override {}
+  bool AskYesNo(const std::string&, const std::string&) override { return false; }
+};
+
+class NoDisplay : public ExtractorDisplay {
+ public:
+  void ShowLog(const std::string&) override {}
+  void SetStatusLine(const std::string&) override {}
+  void SetInfoLabel(const std::string&) override {}
+  void SetProgress(int, const std::string&) override {}
+  void ShowExtracting() override {}
+  void ShowFinished() override {}
+  void EndExtracting() override {}
+  void ProcessPendingEvents() override {}
+};
+
+}  // namespace
+
+TEST(RegistryDestination, ValueIsLookedUpWithoutCase) {
+  TempFolder temp;
+  ConfigHome home(temp.Path());
+  EXPECT_EQ(RegistryFilePath(), temp / "parcelwright/registry.ini");
+  EXPECT_EQ(ReadRegistryDestination(u"Software\\Studio\\Game", u"InstallPath"), u"") << "no file yet";
+  temp.Write("parcelwright/registry.ini", "[Software\\Studio\\Game]\nInstallPath=/home/me/Game\nLong=/" +
+                                              std::string(259, 'x') + "\n[Other]\nInstallPath=/elsewhere\n");
+  EXPECT_EQ(ReadRegistryDestination(u"SOFTWARE\\studio\\game", u"installpath"), u"/home/me/Game");
+  EXPECT_EQ(ReadRegistryDestination(u"Software\\Studio\\Game", u"Missing"), u"");
+  EXPECT_EQ(ReadRegistryDestination(u"Software\\Studio\\Game", u""), u"");
+  EXPECT_EQ(ReadRegistryDestination(u"Software\\Studio\\Game", u"Long"), u"") << "more than 259 characters";
+  EXPECT_EQ(ReadRegistryDestination(std::u16string(256, u'k'), u"InstallPath"), u"")
+      << "a key too long to select must not find the entry of another section";
+}
+
+TEST(RegistryDestination, SessionFallsBackToTheCurrentFolder) {
+  TempFolder temp;
+  ConfigHome home(temp.Path());
+  temp.Write("parcelwright/registry.ini", "[Software\\Studio\\Game]\nInstallPath=/home/me/Game\n");
+  const auto registry = [](const char* valueName) {
+    return [=](PIPackage& writer) { writer.SetDestination(true, u"Software\\Studio\\Game", W(valueName), 0x80000002); };
+  };
+  const std::string found = PackStub(temp, {{"", "a", "x"}}, "found", registry("InstallPath"));
+  const std::string missing = PackStub(temp, {{"", "a", "x"}}, "missing", registry("Nothing"));
+  std::string current = host::CurrentFolder();
+  current.pop_back();
+
+  SilentQuestions questions;
+  NoDisplay display;
+  UnparcelSession withValue(questions, display);
+  ASSERT_TRUE(withValue.Initialize(W(found)));
+  EXPECT_EQ(withValue.InitialDestination(), u"/home/me/Game");
+  UnparcelSession withoutValue(questions, display);
+  ASSERT_TRUE(withoutValue.Initialize(W(missing)));
+  EXPECT_EQ(withoutValue.InitialDestination(), W(current)) << "the registry key is not a folder";
+}

@@ -1,0 +1,91 @@
+#include "filesystem/ArchiveExtraction.h"
+
+#include <gtest/gtest.h>
+
+#include "TestArchives.h"
+#include "filesystem/Archive.h"
+#include "filesystem/RamStream.h"
+
+namespace {
+
+class ArchiveExtractionTest : public testing::Test {
+ protected:
+  TempFolder m_folder;
+};
+
+TEST_F(ArchiveExtractionTest, EmptyFoldersCostAStepAndFilesComeTOCByTOC) {
+  const std::string path = MakeArchive(m_folder, "steps.big",
+                                       {{"Data", "c.txt", "1"},
+                                        {"Data", "a/b/two.txt", "2"},
+                                        {"Extra", "three.txt", "3"}});
+  const std::unique_ptr<Archive> archive = OpenArchive(path);
+  ASSERT_TRUE(archive);
+  ArchiveExtraction extraction(*archive, m_folder / "out");
+  std::vector<std::string> steps;
+  for (;;) {
+    const ArchiveExtraction::StepResult result = extraction.Step();
+    if (result == ArchiveExtraction::Step_Finished) break;
+    ASSERT_NE(result, ArchiveExtraction::Step_Failed) << extraction.GetErrorText();
+    steps.push_back(result == ArchiveExtraction::Step_Moved ? "-" : extraction.GetLastFileName());
+  }
+  // Folder a holds no file of its own: moving there is a step of its own.
+  EXPECT_EQ(steps, (std::vector<std::string>{"c.txt", "-", "two.txt", "three.txt"}));
+  EXPECT_EQ(extraction.GetExtractedCount(), 3u);
+  EXPECT_EQ(extraction.Step(), ArchiveExtraction::Step_Finished);
+  EXPECT_EQ(m_folder.Read("out/a/b/two.txt"), "2");
+  EXPECT_EQ(m_folder.Read("out/three.txt"), "3");
+}
+
+struct DestinationCase {
+  const char* relative;
+  const char* expected;  // below the destination; empty: refused
+};
+
+void PrintTo(const DestinationCase& destination, std::ostream* out) { *out << '"' << destination.relative << '"'; }
+
+class DestinationPathTest : public testing::TestWithParam<DestinationCase> {};
+
+TEST_P(DestinationPathTest, StaysInsideTheChosenFolder) {
+  TempFolder folder;
+  const std::string archivePath = MakeArchive(folder, "any.big", {{"Data", "x.txt", "x"}});
+  const std::unique_ptr<Archive> archive = OpenArchive(archivePath);
+  ASSERT_TRUE(archive);
+  const ArchiveExtraction extraction(*archive, "/dest/folder/");
+  const std::string expected = *GetParam().expected ? std::string("/dest/folder/") + GetParam().expected : "";
+  EXPECT_EQ(extraction.DestinationPath(GetParam().relative), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, DestinationPathTest,
+                         testing::Values(DestinationCase{"art\\grass.tga", "art/grass.tga"},
+                                         DestinationCase{"top.txt", "top.txt"},
+                                         DestinationCase{"\\lead.txt", "lead.txt"},
+                                         DestinationCase{"..\\escape.txt", ""},
+                                         DestinationCase{"art\\..\\..\\escape.txt", ""},
+                                         DestinationCase{"art/../../../etc/passwd", ""},
+                                         DestinationCase{"art\\..\\back.txt", "art/../back.txt"},
+                                         DestinationCase{"..", ""},
+                                         DestinationCase{"", ""}));
+
+TEST(DestinationRootTest, TheRootFolderHoldsEverything) {
+  TempFolder folder;
+  const std::unique_ptr<Archive> archive = OpenArchive(MakeArchive(folder, "any.big", {{"Data", "x.txt", "x"}}));
+  ASSERT_TRUE(archive);
+  EXPECT_EQ(ArchiveExtraction(*archive, "/").DestinationPath("art\\x.txt"), "/art/x.txt");
+  EXPECT_EQ(ArchiveExtraction(*archive, "/dest").DestinationPath("..\\dest2\\x.txt"), "");
+}
+
+TEST(CopyStreamTest, CopiesEverythingInPieces) {
+  std::string source(20000, '\0');
+  for (size_t i = 0; i < source.size(); ++i) source[i] = char(i * 7);
+  RamStream input;
+  input.AttachBuffer(source.data(), uint32_t(source.size()), false, Mode_Read);
+  std::string sink(20000, '\0');
+  RamStream output;
+  output.AttachBuffer(sink.data(), uint32_t(sink.size()), false, Mode_Write);
+  bool writeFailed = true;
+  EXPECT_EQ(ArchiveExtraction::CopyStream(input, output, writeFailed), 20000u);
+  EXPECT_FALSE(writeFailed);
+  EXPECT_EQ(sink, source);
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "AppTest.h"
+#include "TestArchives.h"
+#include "frame/CommandIds.h"
+#include "viewer/ArchiveExtractDlg.h"
+#include "viewer/ArchiveView.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<ArchiveSource> kContent = {
+    {"Data", "art/grass.tga", "green grass", ArchiveBuilder::CT_StreamCompress},
+    {"Data", "art/rock.tga", std::string(20000, 'r'), ArchiveBuilder::CT_CompressBuffer},
+    {"Data", "readme.txt", "read me", ArchiveBuilder::CT_Store},
+    {"Locale", "english.ucs", "words", ArchiveBuilder::CT_Store},
+    {"Locale", "sub/more.ucs", "more words", ArchiveBuilder::CT_StreamCompress},
+};
+
+// Every file below folder, by its path relative to it, with its contents.
+std::map<std::string, std::string> FilesBelow(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) {
+      files[fs::relative(entry.path(), folder).string()] = ReadWholeFile(entry.path().string());
+    }
+  }
+  return files;
+}
+
+// Acts on the open extraction window from inside its loop: once the counter shows
+// `count` files, presses the button that `press` picks.
+void PressWhenCounterShows(const std::string& count, QPushButton* (ProgressDlg::*press)() const) {
+  auto* timer = new QTimer(qApp);
+  QObject::connect(timer, &QTimer::timeout, [timer, count, press] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<ArchiveExtractDlg*>(widget);
+      if (dialog == nullptr || !dialog->isVisible()) continue;
+      if (dialog->GetCounterLabel()->text().toStdString() != count) continue;
+      if (press == &ProgressDlg::GetOkButton && !dialog->GetOkButton()->isEnabled()) continue;
+      (dialog->*press)()->click();
+      timer->deleteLater();
+    }
+  });
+  timer->start(0);
+}
+
+class TestExtractTest : public AppTest {
+ protected:
+  void SetUp() override {
+    WritePipeline();
+    m_archive = MakeArchive(m_folder, "content.big", kContent);
+  }
+  void OpenArchiveView() {
+    ASSERT_TRUE(Start({m_archive}));
+    ASSERT_NE(CurrentArchiveView(), nullptr);
+  }
+  void Extract(const std::string& destination) {
+    m_prompt.choices.push_back(destination);
+    Frame().ExecuteCommand(Command_ExtractArchive);
+  }
+
+  std::string m_archive;
+};
+
+TEST_F(TestExtractTest, IntactArchivePassesTheTest) {
+  OpenArchiveView();
+  Frame().ExecuteCommand(Command_TestArchive);
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Archive Integrity verified, all CRC checks passed"});
+}
+
+TEST_F(TestExtractTest, DamagedDataFailsOnTheWholeFileHash) {
+  DamageFileData(m_archive);
+  OpenArchiveView();
+  Frame().ExecuteCommand(Command_TestArchive);
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Archive Integrity failed\n"});
+}
+
+TEST_F(TestExtractTest, DamagedFileIsNamed) {
+  DamageFileCRC(m_archive, 1);
+  OpenArchiveView();
+  Frame().ExecuteCommand(Command_TestArchive);
+  Frame().ExecuteCommand(Command_TestArchive);
+  // The second test starts from an empty list.
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>(2, "Archive Integrity failed\nFile CRC mismatch 'grass.tga'\n"));
+}
+
+TEST_F(TestExtractTest, ExtractionReproducesTheArchiveContent) {
+  OpenArchiveView();
+  const std::string destination = m_folder.MakeFolder("out");
+  m_folder.Write("out/readme.txt", "an older and longer file that is replaced");
+  PressWhenCounterShows("5/5", &ProgressDlg::GetOkButton);
+  Extract(destination);
+  EXPECT_EQ(m_prompt.messages.size(), 0u);
+  const std::map<std::string, std::string> expected = {
+      {"art/grass.tga", "green grass"}, {"art/rock.tga", std::string(20000, 'r')}, {"readme.txt", "read me"},
+      {"english.ucs", "words"},        {"sub/more.ucs", "more words"}};
+  EXPECT_EQ(FilesBelow(destination), expected);
+}
+
+TEST_F(TestExtractTest, CancelKeepsTheFilesWrittenSoFar) {
+  OpenArchiveView();
+  const std::string destination = m_folder.MakeFolder("out");
+  PressWhenCounterShows("2/5", &ProgressDlg::GetCancelButton);
+  Extract(destination);
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Archive file partially extracted."});
+  // A folder's own files come before its subfolders' files.
+  const std::map<std::string, std::string> expected = {{"readme.txt", "read me"}, {"art/grass.tga", "green grass"}};
+  EXPECT_EQ(FilesBelow(destination), expected);
+}
+
+TEST_F(TestExtractTest, CancelAfterTheLastFileStillReportsPartialExtraction) {
+  OpenArchiveView();
+  PressWhenCounterShows("5/5", &ProgressDlg::GetCancelButton);
+  Extract(m_folder.MakeFolder("out"));
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Archive file partially extracted."});
+  EXPECT_EQ(FilesBelow(m_folder / "out").size(), 5u);
+}
+
+TEST_F(TestExtractTest, FolderChoiceCancelledDoesNothing) {
+  OpenArchiveView();
+  Extract("");
+  EXPECT_EQ(m_prompt.messages.size(), 0u);
+}
+
+TEST_F(TestExtractTest, UnwritableDestinationEndsAsCancelledAndKeepsEarlierFiles) {
+  OpenArchiveView();
+  const std::string destination = m_folder.MakeFolder("out");
+  // A folder where the third file belongs cannot be opened for writing, not even by root.
+  m_folder.MakeFolder("out/art/rock.tga");
+  Extract(destination);
+  EXPECT_EQ(MessageTexts(),
+            (std::vector<std::string>{"Error during extraction, could not open file '" + destination +
+                                          "/art/rock.tga' on disk for writing.",
+                                      "Archive file partially extracted."}));
+  EXPECT_EQ(ReadWholeFile(destination + "/art/grass.tga"), "green grass");
+  EXPECT_FALSE(fs::exists(destination + "/english.ucs"));
+  EXPECT_NE(WarningsLog().find("could not open file '" + destination + "/art/rock.tga'"), std::string::npos);
+}
+
+// Files of this process cannot grow beyond a few bytes while it lives, as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    m_signal = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &m_saved);
+    rlimit limit = m_saved;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_saved);
+    std::signal(SIGXFSZ, m_signal);
+  }
+
+ private:
+  rlimit m_saved{};
+  void (*m_signal)(int);
+};
+
+TEST_F(TestExtractTest, FailedWriteEndsAsCancelled) {
+  OpenArchiveView();
+  m_prompt.choices.push_back(m_folder.MakeFolder("out"));
+  {
+    // "read me" fits, "green grass" does not.
+    const FileSizeLimit limit(10);
+    Frame().ExecuteCommand(Command_ExtractArchive);
+  }
+  EXPECT_EQ(m_folder.Read("out/readme.txt"), "read me");
+  EXPECT_EQ(MessageTexts(),
+            (std::vector<std::string>{"Error during extraction, could not write file '" + m_folder / "out" +
+                                          "/art/grass.tga' on disk.",
+                                      "Archive file partially extracted."}));
+}
+
+}  // namespace

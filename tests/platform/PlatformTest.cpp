@@ -1,0 +1,81 @@
+#include "platform/Platform.h"
+
+#include <gtest/gtest.h>
+
+#include "TempWorkingFolder.h"
+#include "host/FileSystem.h"
+#include "host/HostPath.h"
+#include "host/Process.h"
+
+TEST(Platform, StartsInTheWorkingFolderAndEndsTheLog) {
+  TempWorkingFolder outer;
+  const std::string work = outer.Folder().MakeFolder("work");
+  host::SetCommandLineArguments({"prog", "-WKDIR", work});
+  ASSERT_TRUE(PlatformInit());
+  EXPECT_EQ(host::CurrentFolder(), work + "/");
+  EXPECT_EQ(WorkingDir(), work + "/");
+  EXPECT_EQ(ExecutableDir(), host::FolderOf(host::ProgramPath()));
+  PlatformShutdown();
+  EXPECT_TRUE(WorkingDir().empty());
+  EXPECT_TRUE(ExecutableDir().empty());
+  const std::string log = outer.Folder().Read("work/warnings.log");
+  EXPECT_NE(log.find("WORKING-DIR " + work + "/\r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.substr(log.size() - 39), "\r\n\r\nApplication closed without errors\r\n");
+}
+
+TEST(Platform, LeaksOptionDeletesAnOldLeakReport) {
+  TempWorkingFolder outer;
+  const std::string work = outer.Folder().MakeFolder("work");
+  outer.Folder().Write("work/memoryleakslog.txt", "old report");
+  outer.Folder().Write("memoryleakslog.txt", "elsewhere");
+  host::SetCommandLineArguments({"prog", "-wkdir", work, "-leaks"});
+  PlatformInit();
+  PlatformShutdown();
+  EXPECT_FALSE(host::PathExists(work + "/memoryleakslog.txt"));
+  EXPECT_TRUE(host::PathExists(outer.Folder() / "memoryleakslog.txt"));
+}
+
+TEST(Platform, UnusableWorkingFolderWarnsAndStaysPut) {
+  TempWorkingFolder outer;
+  const std::string before = host::CurrentFolder();
+  host::SetCommandLineArguments({"prog", "-wkdir", outer.Folder() / "missing"});
+  testing::internal::CaptureStderr();
+  PlatformInit();
+  const std::string reported = testing::internal::GetCapturedStderr();
+  EXPECT_NE(reported.find("Unable to change to directory '" + (outer.Folder() / "missing") + "/'"), std::string::npos)
+      << reported;
+  EXPECT_EQ(host::CurrentFolder(), before);
+  PlatformShutdown();
+  EXPECT_TRUE(host::PathExists(outer.Folder() / "warnings.log"));
+}
+
+TEST(Platform, ChangeDirectoryTakesBackslashesAndIgnoresAnEmptyPath) {
+  TempWorkingFolder outer;
+  const std::string nested = outer.Folder().MakeFolder("a/b");
+  ChangeDirectory(outer.Folder().Path() + "\\a\\b");
+  EXPECT_EQ(host::CurrentFolder(), nested + "/");
+  ChangeDirectory("");
+  EXPECT_EQ(host::CurrentFolder(), nested + "/");
+  ChangeDirectory("..");
+  EXPECT_EQ(host::CurrentFolder(), outer.Folder() / "a/");
+}
+
+TEST(Platform, FileStatusBits) {
+  TempWorkingFolder work;
+  const TempFolder& folder = work.Folder();
+  folder.Write("file.txt", "x");
+  folder.Write("locked.txt", "x");
+  folder.MakeFolder("dir");
+  folder.MakeFolder("lockeddir");
+  host::SetWritable(folder / "locked.txt", false);
+  host::SetWritable(folder / "lockeddir", false);
+  const std::pair<const char*, unsigned> cases[] = {
+      {"file.txt", 0x302}, {"locked.txt", 0x102}, {"dir", 0x301}, {"lockeddir", 0x101}, {"missing", 0},
+  };
+  for (const auto& [name, bits] : cases) EXPECT_EQ(GetFileStatus((folder / name).c_str()), bits) << name;
+}
+
+TEST(PlatformDeathTest, FileStatusNeedsAName) {
+  EXPECT_DEATH(GetFileStatus(""), "Assertion of \\(fname != 0 && strlen\\( fname \\) > 0\\) failed\\.");
+  EXPECT_DEATH(GetFileStatus(nullptr), "Assertion of \\(fname != 0 && strlen\\( fname \\) > 0\\) failed\\.");
+}
