@@ -59,7 +59,7 @@ measure() {
 row() {  # label, ours "usec kb", theirs "usec kb", our size, their size
   local ours=($2) theirs=($3)
   awk -v l="$1" -v ot="${ours[0]}" -v om="${ours[1]}" -v tt="${theirs[0]}" -v tm="${theirs[1]}" \
-      -v os="$4" -v ts="$5" 'BEGIN {
+      -v os="${4:-}" -v ts="${5:-}" 'BEGIN {
     printf "%-28s %9.3f s %9.3f s %7.2f   %8d KB %8d KB", l, ot / 1e6, tt / 1e6, ot / tt, om, tm
     if (os != "") printf "   %7.2f MB %7.2f MB", os / 1048576, ts / 1048576
     printf "\n" }'
@@ -75,9 +75,9 @@ compare_tree() {
   printf '%-28s %11s %11s %7s   %11s %11s   %10s %10s\n' "operation" "parcelwr." "zip" "ratio" "peak pw" \
     "peak zip" "size pw" "size zip"
 
-  local w=$work/$name
+  local w=$work/results-$name
   mkdir -p "$w"
-  "$cli" -q init "$w/default.arciv" --name "$name" --toc Data Data "$tree" >/dev/null
+  "$cli" -q init "$w/default.arciv" --name "$name" --toc Data Data "$tree" >/dev/null 2>&1
   # Every file stored: each file's own storage overrides the rules.
   sed 's/Store = -1,/Store = 0,/' "$w/default.arciv" >"$w/store.arciv"
 

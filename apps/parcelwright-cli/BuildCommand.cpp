@@ -64,24 +64,20 @@ int BuildCommand::Run(Console& console) {
   const CategoryListener tocErrors(DiagCategory("ARCE"), warn);
 
   bool success = false;
-  std::string lastText;
+  // The last step's text tells why a build failed.
+  std::string text;
   if (FeedWriter(image, builder)) {
     float progress = 0;
-    std::string text;
-    while (builder.BuildStep(success, progress, text)) {
-      if (!text.empty()) lastText = text;
-      console.Progress(progress, text);
-    }
-    if (!text.empty()) lastText = text;
+    while (builder.BuildStep(success, progress, text)) console.Progress(progress, text);
   } else if (image.GetTOCCount() == 0) {
-    lastText = "The project has no Table of Contents";
+    text = "The project has no Table of Contents";
   }
   console.EndProgress();
   if (!success) {
-    if (!lastText.empty()) console.Error(lastText);
+    if (!text.empty()) console.Error(text);
     console.Error("Failed to Create the archive");
     return Exit_Failed;
   }
-  console.Say("Archive Created Successfully: " + output);
+  console.Say("Archive Created Successfully: " + m_output);
   return Exit_Ok;
 }

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "Terminal.h"
+#include "host/Process.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ void WriteLine(std::FILE* out, std::string_view text) {
 
 }  // namespace
 
-Console::Console(bool quiet) : m_quiet(quiet), m_bar(stderr, !quiet && IsTerminal(stderr)) {}
+Console::Console(bool quiet) : m_quiet(quiet), m_bar(stderr, !quiet && host::IsTerminal(stderr)) {}
 
 void Console::Result(std::string_view text) {
   m_bar.Clear();

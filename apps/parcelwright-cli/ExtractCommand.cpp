@@ -35,7 +35,7 @@ int ExtractCommand::Run(Console& console) {
         return Exit_Failed;
       case ArchiveExtraction::Step_Finished:
         console.EndProgress();
-        console.Say("Extracted " + std::to_string(extraction.GetExtractedCount()) + " files to " + destination);
+        console.Say("Extracted " + std::to_string(extraction.GetExtractedCount()) + " files to " + m_destination);
         return Exit_Ok;
     }
   }

@@ -43,7 +43,7 @@ int InitCommand::Run(Console& console) {
     console.Error(project + ": cannot write the project file");
     return Exit_Failed;
   }
-  console.Say("Created project " + project + ": " + std::to_string(image.GetTOCCount()) + " TOCs, " +
+  console.Say("Created project " + m_project + ": " + std::to_string(image.GetTOCCount()) + " TOCs, " +
               std::to_string(fileCount) + " files");
   return Exit_Ok;
 }

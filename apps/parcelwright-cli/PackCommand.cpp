@@ -84,6 +84,6 @@ int PackCommand::Run(Console& console) {
     return Exit_Failed;
   }
   console.Say("Packed " + std::to_string(package.Files().size() + (package.HasInfoFile() ? 1 : 0)) + " files (" +
-              std::to_string(PackedBytes(package)) + " bytes) into " + output);
+              std::to_string(PackedBytes(package)) + " bytes) into " + m_output);
   return Exit_Ok;
 }

@@ -52,6 +52,8 @@ bool IsDebuggerPresent() {
   return false;
 }
 
+bool IsTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }
+
 SystemDescription DescribeSystem() {
   SystemDescription description;
   struct utsname names {};

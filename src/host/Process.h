@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,8 @@ void SetCommandLineArguments(std::vector<std::string> arguments);
 // Debugger output: standard error on this host. A line feed is not added.
 void DebugOutput(std::string_view text);
 bool IsDebuggerPresent();
+// True when the stream writes to a terminal rather than a file or a pipe.
+bool IsTerminal(std::FILE* stream);
 
 struct SystemDescription {
   std::string osName;  // kernel name

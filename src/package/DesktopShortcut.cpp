@@ -70,7 +70,10 @@ std::string WithoutExtension(std::string_view name) {
 int CreateShortcut(const std::u16string& shortcutPath, const std::u16string& target, const std::u16string& arguments) {
   const std::string targetPath = ToHostPath(target);
   std::string exec = QuoteArgument(targetPath);
-  for (const std::string& argument : SplitArguments(ToNarrow(arguments))) exec += " " + QuoteArgument(argument);
+  for (const std::string& argument : SplitArguments(ToNarrow(arguments))) {
+    exec += ' ';
+    exec += QuoteArgument(argument);
+  }
   const std::string path = ToHostPath(shortcutPath);
   const std::string entry =
       "[Desktop Entry]\nType=Application\nName=" + EscapeValue(WithoutExtension(host::NameOf(path))) +

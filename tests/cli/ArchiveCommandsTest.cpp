@@ -254,3 +254,18 @@ TEST_F(CliFixture, StatisticsOfAnArchiveStoringLessThanAKilobyte) {
   EXPECT_EQ(info.out,
             "small.big\nNumber of Files: 2 \t Archive Size: 0kb \t Compressed Size: 0kb\nCompression Ratio: 1.0:1\n");
 }
+
+TEST_F(CliFixture, ProjectsThatCannotBeBuiltFailWithTheReason) {
+  const std::vector<std::pair<std::string, std::string>> projects = {
+      {"Archive = { ArchiveHeader = { ArchiveName = \"E\" }, TOCList = { } }\n", "has no Table of Contents"},
+      {"Archive = { ArchiveHeader = { } }\n", "cannot load the project"},
+      {"this is not a project {{{\n", "cannot load the project"},
+  };
+  for (const auto& [text, message] : projects) {
+    m_work.Write("odd.arciv", text);
+    const CliResult build = Run({"build", "odd.arciv", "-o", "odd.big"});
+    EXPECT_EQ(build.exitCode, 1) << text;
+    EXPECT_NE(build.err.find(message), std::string::npos) << build.err;
+    EXPECT_FALSE(fs::exists(Path("odd.big")));
+  }
+}

@@ -14,7 +14,7 @@
 #include "viewer/ArchiveDoc.h"
 #include "viewer/ArchiveExtractDlg.h"
 #include "viewer/ArchiveImageStrip.h"
-#include "viewer/ArchiveStatistics.h"
+#include "filesystem/ArchiveStatistics.h"
 #include "viewer/ArchiveViewDlg.h"
 #include "viewer/TreeCtrl.h"
 
@@ -78,7 +78,7 @@ void ArchiveView::OnUpdate(View*, int, UpdateHint*) {
     item->setData(0, kImageRole, int(ArchiveImageStrip::Image_TOC));
     if (toc.Folder_begin() != toc.Folder_end()) FillFolderItems(toc.Folder_begin(), item);
   }
-  m_stats->SetStatsText(ArchiveStatisticsText(archive));
+  m_stats->SetStatsText(ArchiveStatistics::Of(archive).Text());
 }
 
 void ArchiveView::FillFolderItems(const FolderIterator& folder, QTreeWidgetItem* parent) {
