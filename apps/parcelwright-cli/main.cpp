@@ -16,6 +16,7 @@
 #include "UnpackCommand.h"
 #include "filesystem/FilePath.h"
 #include "filesystem/FilePathHDRaw.h"
+#include "host/Process.h"
 #include "platform/Diag.h"
 
 namespace {
@@ -31,6 +32,9 @@ void WarningSink(const char* const* lines, int count, uint32_t) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Standard error carries the tool's own messages; the memory pools' exit statistics
+  // are for a developer's debugger.
+  host::SetDebugOutputEnabled(host::IsDebuggerPresent());
   CLI::App app("Builds, inspects and extracts archives (.big) and makes and installs self-extracting packages.",
                "parcelwright-cli");
   app.require_subcommand(1);

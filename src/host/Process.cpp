@@ -3,6 +3,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -38,7 +39,14 @@ const std::vector<std::string>& CommandLineArguments() { return Arguments(); }
 
 void SetCommandLineArguments(std::vector<std::string> arguments) { Arguments() = std::move(arguments); }
 
+namespace {
+std::atomic<bool> s_debugOutputEnabled{true};
+}  // namespace
+
+void SetDebugOutputEnabled(bool enabled) { s_debugOutputEnabled = enabled; }
+
 void DebugOutput(std::string_view text) {
+  if (!s_debugOutputEnabled) return;
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
 }

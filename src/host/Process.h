@@ -18,6 +18,9 @@ void SetCommandLineArguments(std::vector<std::string> arguments);
 
 // Debugger output: standard error on this host. A line feed is not added.
 void DebugOutput(std::string_view text);
+// A program whose standard error belongs to its user (the command-line tool) turns
+// debugger output off unless a debugger is attached, as it is unseen on Windows.
+void SetDebugOutputEnabled(bool enabled);
 bool IsDebuggerPresent();
 // True when the stream writes to a terminal rather than a file or a pipe.
 bool IsTerminal(std::FILE* stream);

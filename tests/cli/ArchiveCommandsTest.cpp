@@ -61,6 +61,7 @@ TEST_F(CliFixture, BuiltArchiveListsTestsAndExtractsToTheSourceTree) {
   const CliResult test = Run({"test", "sample.big"});
   EXPECT_EQ(test.exitCode, 0) << test.err;
   EXPECT_EQ(test.out, "Archive Integrity verified, all CRC checks passed\n");
+  EXPECT_EQ(test.err, "") << "standard error is the user's: no pool statistics";
 
   const CliResult extract = Run({"extract", "sample.big", "out"});
   ASSERT_EQ(extract.exitCode, 0) << extract.err;

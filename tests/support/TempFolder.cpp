@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,8 +11,42 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// A death test's child re-runs the test up to the fatal statement and then stops
+// without running destructors; its folders go below its parent's root, which the
+// parent removes when it exits.
+bool IsDeathTestChild() { return !GTEST_FLAG_GET(internal_run_death_test).empty(); }
+
+class TestRoot {
+ public:
+  TestRoot()
+      : m_owner(!IsDeathTestChild()),
+        m_path(fs::temp_directory_path() / ("pw-test-" + std::to_string(m_owner ? ::getpid() : ::getppid()))) {
+    std::error_code ignored;
+    fs::create_directories(m_path, ignored);
+  }
+  ~TestRoot() {
+    if (!m_owner) return;
+    std::error_code ignored;
+    fs::remove_all(m_path, ignored);
+  }
+  const fs::path& Path() const { return m_path; }
+
+ private:
+  bool m_owner;
+  fs::path m_path;
+};
+
+const fs::path& RootFolder() {
+  static const TestRoot root;
+  return root.Path();
+}
+
+}  // namespace
+
 TempFolder::TempFolder() {
-  std::string pattern = (fs::temp_directory_path() / "pw-test-XXXXXX").string();
+  std::string pattern = (RootFolder() / "XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot create a temporary folder";
   m_path = pattern;
 }
