@@ -8,34 +8,17 @@
 #include "package/PackageFormat.h"
 #include "package/WideText.h"
 
+#include "FuzzScratchFile.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace PackerInternalInfo;
 
 namespace {
-
-const std::string& PackagePath() {
-  // One file rewritten for every input; TMPDIR=/dev/shm keeps that off the disk.
-  static const std::string path = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string folder = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/pw-package-fuzz-XXXXXX";
-    if (::mkdtemp(folder.data()) == nullptr) std::abort();
-    return folder + "/package";
-  }();
-  static const bool removedAtExit = [] {
-    return std::atexit([] {
-      ::unlink(path.c_str());
-      ::rmdir(path.substr(0, path.rfind('/')).c_str());
-    }) == 0;
-  }();
-  (void)removedAtExit;
-  return path;
-}
 
 void Check(bool condition, const char* what) {
   if (!condition) {
@@ -56,13 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   {
     host::File file;
-    if (file.Open(PackagePath(), host::Disposition::CreateWrite) != host::OpenResult::Ok) std::abort();
+    if (file.Open(FuzzScratchFile("package"), host::Disposition::CreateWrite) != host::OpenResult::Ok) std::abort();
     if (!PIPackage::WriteBlock(file, bytes.data(), static_cast<uint32_t>(bytes.size()))) std::abort();
   }
 
   PIPackage package(PIPackage::Role_Reader);
   try {
-    if (!package.ReadTOC(ToWide(PackagePath()), u"")) return 0;
+    if (!package.ReadTOC(ToWide(FuzzScratchFile("package")), u"")) return 0;
   } catch (const PIException&) {
     return 0;
   }
