@@ -23,7 +23,31 @@ constexpr int kShift[64] = {
     4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21,
 };
 
-uint32_t RotateLeft(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+constexpr int kIndex[64] = {
+    0, 1, 2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 1, 6, 11, 0,  5,  10, 15, 4,  9,  14, 3,  8,  13, 2,  7,  12,
+    5, 8, 11, 14, 1,  4,  7,  10, 13, 0,  3,  6,  9,  12, 15, 2,  0, 7, 14, 5,  12, 3,  10, 1,  8,  15, 6,  13, 4,  11, 2,  9,
+};
+
+inline uint32_t RotateLeft(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+
+inline uint32_t RoundF(uint32_t b, uint32_t c, uint32_t d) { return d ^ (b & (c ^ d)); }
+inline uint32_t RoundG(uint32_t b, uint32_t c, uint32_t d) { return c ^ (d & (b ^ c)); }
+inline uint32_t RoundH(uint32_t b, uint32_t c, uint32_t d) { return b ^ c ^ d; }
+inline uint32_t RoundI(uint32_t b, uint32_t c, uint32_t d) { return c ^ (b | ~d); }
+
+// One round of sixteen steps; unrolled, so the rotation of a, b, c, d costs nothing.
+template <uint32_t (*Function)(uint32_t, uint32_t, uint32_t), int Round>
+inline void SixteenSteps(uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d, const uint32_t* x) {
+#pragma GCC unroll 16
+  for (int step = 0; step < 16; ++step) {
+    const int i = Round * 16 + step;
+    const uint32_t next = b + RotateLeft(a + Function(b, c, d) + kSine[i] + x[kIndex[i]], kShift[i]);
+    a = d;
+    d = c;
+    c = b;
+    b = next;
+  }
+}
 
 }  // namespace
 
@@ -38,28 +62,10 @@ void MD5::Transform(const uint8_t* block) {
            (uint32_t(block[i * 4 + 3]) << 24);
   }
   uint32_t a = m_state[0], b = m_state[1], c = m_state[2], d = m_state[3];
-  for (int i = 0; i < 64; ++i) {
-    uint32_t f;
-    int g;
-    if (i < 16) {
-      f = (b & c) | (~b & d);
-      g = i;
-    } else if (i < 32) {
-      f = (b & d) | (c & ~d);
-      g = (5 * i + 1) % 16;
-    } else if (i < 48) {
-      f = b ^ c ^ d;
-      g = (3 * i + 5) % 16;
-    } else {
-      f = c ^ (b | ~d);
-      g = (7 * i) % 16;
-    }
-    uint32_t next = b + RotateLeft(a + f + kSine[i] + x[g], kShift[i]);
-    a = d;
-    d = c;
-    c = b;
-    b = next;
-  }
+  SixteenSteps<RoundF, 0>(a, b, c, d, x);
+  SixteenSteps<RoundG, 1>(a, b, c, d, x);
+  SixteenSteps<RoundH, 2>(a, b, c, d, x);
+  SixteenSteps<RoundI, 3>(a, b, c, d, x);
   m_state[0] += a;
   m_state[1] += b;
   m_state[2] += c;
