@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -59,6 +60,8 @@ bool IsDebuggerPresent() {
   }
   return false;
 }
+
+void BreakIntoDebugger() { std::raise(SIGTRAP); }
 
 bool IsTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }
 

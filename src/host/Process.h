@@ -22,6 +22,8 @@ void DebugOutput(std::string_view text);
 // debugger output off unless a debugger is attached, as it is unseen on Windows.
 void SetDebugOutputEnabled(bool enabled);
 bool IsDebuggerPresent();
+// Hands control to an attached debugger at the caller.
+void BreakIntoDebugger();
 // True when the stream writes to a terminal rather than a file or a pipe.
 bool IsTerminal(std::FILE* stream);
 

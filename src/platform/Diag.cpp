@@ -1,8 +1,5 @@
 #include "platform/Diag.h"
 
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -50,7 +47,7 @@ void DiagAssertFailed(const char* file, int line, const char* expression) {
 }
 
 void DiagStop() {
-  if (IsDebuggerAttached()) std::raise(SIGTRAP);
+  if (IsDebuggerAttached()) host::BreakIntoDebugger();
   std::abort();
 }
 
@@ -70,9 +67,9 @@ void DiagFatal(const char* format, ...) {
   const bool debugger = IsDebuggerAttached();
   const StackTrace trace = debugger ? StackTrace() : CaptureStackTrace(1);
   SendReport({message, "-- FATAL EXIT --", location, "--stack trace--"}, trace);
-  if (debugger) std::raise(SIGTRAP);
+  if (debugger) host::BreakIntoDebugger();
   std::fflush(nullptr);
-  ::_exit(kFatalExitCode);
+  std::_Exit(kFatalExitCode);
 }
 
 void DiagWarning(const char* format, ...) {
