@@ -1,0 +1,144 @@
+#include "ScriptedQuestions.h"
+#include "UnparcelDialog.h"
+#include "package/PIPackage.h"
+#include "package/PackageFixture.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <fstream>
+
+using PackerInternalInfo::PIPackage;
+
+namespace {
+
+template <typename Widget>
+Widget& Child(const UnparcelDialog& dialog, const char* name) {
+  Widget* widget = dialog.findChild<Widget*>(QString::fromLatin1(name));
+  EXPECT_NE(widget, nullptr) << name;
+  return *widget;
+}
+
+std::string Text(const QLabel& label) { return label.text().toStdString(); }
+
+// A package with every group the window shows: terms to accept, a version file,
+// two files, one in a folder, and the temporary folder's "dest" as destination.
+std::string PackFullPackage(const TempFolder& temp) {
+  const std::string terms = temp.Write("terms.txt", "Use at your own risk.\n");
+  return PackStub(temp, {{"", "readme.txt", "hello"}, {"Data\\", "big.bin", PatternBytes(200000)}}, "setup",
+                  [&](PIPackage& writer) {
+                    writer.SetCaption(u"Sample Setup");
+                    writer.SetTitle(u"Sample Mod");
+                    writer.SetVersion(u"1.2.3");
+                    writer.SetSubtitle(u"A small mod");
+                    writer.SetLink(u"https://example.org/mod");
+                    writer.SetVersionFile(true, false, u"mod.ver", u"");
+                    writer.SetInfoFile(true, true, u"About this mod:", u"I accept", u"terms.txt", u"", W(terms));
+                    writer.SetDestination(false, W(temp / "dest"), u"", 0);
+                  });
+}
+
+TEST(UnparcelDialogTest, ShowsThePackageAndAsksForTheTermsBeforeExtracting) {
+  TempFolder temp;
+  ScriptedQuestions questions;
+  UnparcelDialog dialog(questions);
+  ASSERT_TRUE(dialog.Initialize(W(PackFullPackage(temp))));
+  dialog.show();
+
+  EXPECT_EQ(dialog.windowTitle().toStdString(), "Sample Setup");
+  EXPECT_EQ(Text(Child<QLabel>(dialog, "title")), "Sample Mod 1.2.3");
+  EXPECT_EQ(Text(Child<QLabel>(dialog, "subtitle")), "A small mod");
+  EXPECT_NE(Text(Child<QLabel>(dialog, "link")).find("https://example.org/mod"), std::string::npos);
+  EXPECT_EQ(Text(Child<QLabel>(dialog, "status")), "Extract to:");
+  EXPECT_EQ(Text(Child<QLabel>(dialog, "infoLabel")), "About this mod:");
+  EXPECT_EQ(Child<QPlainTextEdit>(dialog, "info").toPlainText().toStdString(), "Use at your own risk.\n");
+  EXPECT_EQ(Child<QLineEdit>(dialog, "destination").text().toStdString(), temp / "dest");
+
+  auto& agreement = Child<QCheckBox>(dialog, "agreement");
+  auto& extract = Child<QPushButton>(dialog, "extract");
+  EXPECT_TRUE(agreement.isVisible());
+  EXPECT_EQ(agreement.text().toStdString(), "I accept");
+  EXPECT_FALSE(extract.isEnabled());
+  agreement.setChecked(true);
+  EXPECT_TRUE(extract.isEnabled());
+  agreement.setChecked(false);
+  EXPECT_FALSE(extract.isEnabled());
+  EXPECT_TRUE(questions.shown.empty());
+}
+
+TEST(UnparcelDialogTest, ExtractsWithProgressAndFinishes) {
+  TempFolder temp;
+  ScriptedQuestions questions;
+  UnparcelDialog dialog(questions);
+  ASSERT_TRUE(dialog.Initialize(W(PackFullPackage(temp))));
+  dialog.show();
+  Child<QCheckBox>(dialog, "agreement").setChecked(true);
+  Child<QPushButton>(dialog, "extract").click();
+
+  EXPECT_EQ(dialog.Session().State(), UnparcelSession::State_Finished);
+  EXPECT_EQ(temp.Read("dest/readme.txt"), "hello");
+  EXPECT_EQ(temp.Read("dest/Data/big.bin"), PatternBytes(200000));
+  EXPECT_EQ(temp.Read("dest/terms.txt"), "Use at your own risk.\n");
+  // Extraction follows the reverse of the packing order, after the info file.
+  EXPECT_EQ(temp.Read("dest/mod.ver"),
+            "[files]\r\nfile_0=terms.txt\r\nfile_1=Data\\big.bin\r\nfile_2=readme.txt\r\nfile_3=mod.ver\r\n"
+            "[version]\r\nversion=1.2.3\r\n\r\n");
+
+  EXPECT_EQ(Text(Child<QLabel>(dialog, "status")), "Extraction Completed");
+  EXPECT_EQ(Text(Child<QLabel>(dialog, "infoLabel")), "Extraction log:");
+  EXPECT_EQ(Text(Child<QLabel>(dialog, "percent")), " 100%");
+  EXPECT_EQ(Child<QProgressBar>(dialog, "progress").value(), 100);
+  EXPECT_TRUE(Child<QProgressBar>(dialog, "progress").isVisible());
+  EXPECT_FALSE(Child<QLineEdit>(dialog, "destination").isVisible());
+  EXPECT_TRUE(Child<QPushButton>(dialog, "finish").isVisible());
+  EXPECT_FALSE(Child<QPushButton>(dialog, "extract").isVisible());
+  EXPECT_FALSE(Child<QPushButton>(dialog, "cancel").isEnabled());
+  const std::string log = Child<QPlainTextEdit>(dialog, "info").toPlainText().toStdString();
+  EXPECT_EQ(log.rfind("Extracting files to " + temp / "dest", 0), 0u) << log;
+  EXPECT_NE(log.find("\nExtracting Data\\big.bin\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("\nExtraction Completed\nVersion File Updated"), std::string::npos) << log;
+
+  Child<QPushButton>(dialog, "finish").click();
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+struct DamagedCase {
+  const char* name;
+  std::string trailer;  // replaces the package's last 24 bytes, when not empty
+  bool missing;
+  const char* message;
+};
+
+TEST(UnparcelDialogTest, DamagedPackageIsReportedAndNotShown) {
+  const std::vector<DamagedCase> cases = {
+      {"no package", "", false, "Unpacker file is corrupted"},
+      {"format 0.3", "0.3", false, "Unpacker file version mismatch"},
+      {"missing file", "", true, "Error loading unpacker file"},
+  };
+  for (const DamagedCase& c : cases) {
+    TempFolder temp;
+    std::string path = temp / "setup";
+    if (c.trailer.empty() && !c.missing) path = temp.Write("setup", kStub);
+    if (!c.trailer.empty()) {
+      path = PackStub(temp, {{"", "a.txt", "a"}});
+      std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+      file.seekp(-24, std::ios::end);
+      file.write(c.trailer.c_str(), static_cast<std::streamsize>(c.trailer.size()));
+    }
+    ScriptedQuestions questions;
+    UnparcelDialog dialog(questions);
+    EXPECT_FALSE(dialog.Initialize(W(path))) << c.name;
+    EXPECT_EQ(questions.shown, std::vector<std::string>{std::string("|") + c.message}) << c.name;
+    EXPECT_EQ(dialog.windowTitle().toStdString(), "Unparcel") << c.name;
+  }
+}
+
+}  // namespace
