@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-cli=${1:-$root/build/release/apps/parcelwright-cli/parcelwright-cli}
+cli=${1:-$root/build/release/bin/parcelwright-cli}
 runs=${RUNS:-5}
 for tool in "$cli" zip unzip /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "missing: $tool (scripts/setup installs zip, unzip and time)" >&2; exit 1; }

@@ -300,7 +300,7 @@ package may use '\' or '/'.
 
   ; the proposed destination: a folder, or instead a registry value holding one
   [destination]
-  folder = C:\Games\Sample
+  folder = /opt/games/sample
   ;registry_key = Software\Example\Sample
   ;registry_value = InstallPath
   ;registry_root = HKEY_LOCAL_MACHINE
