@@ -36,6 +36,15 @@ struct WriterCase {
   const char* expected;  // with line feeds only; the file has CR LF
 };
 
+// a = { b = { c = 1 } }: two levels below the globals.
+void NestedTables(LuaConfig& config) {
+  config.AddTable("a");
+  config.AddTable("b");
+  config.SetNumber("c", 1);
+  config.PopTable();
+  config.PopTable();
+}
+
 void List(LuaConfig& config, std::initializer_list<const char*> keys) {
   config.AddTable("t");
   for (const char* key : keys) config.SetString(key, key);
@@ -83,22 +92,10 @@ TEST_F(LuaConfigWriterTest, WritesEachKindOfEntry) {
        "t = {\n  [1] = \"1\",\n  [2] = \"2\",\n  [10] = \"10\",\n}\n\n"},
       {"empty table", true, [](LuaConfig& c) { c.AddTable("t"); c.PopTable(); }, "t = {\n}\n\n"},
       {"level 2 indentation", true,
-       [](LuaConfig& c) {
-         c.AddTable("a");
-         c.AddTable("b");
-         c.SetNumber("c", 1);
-         c.PopTable();
-         c.PopTable();
-       },
+       NestedTables,
        "a = {\n  b = {\n    c = 1,\n  },\n}\n\n"},
       {"no indentation", false,
-       [](LuaConfig& c) {
-         c.AddTable("a");
-         c.AddTable("b");
-         c.SetNumber("c", 1);
-         c.PopTable();
-         c.PopTable();
-       },
+       NestedTables,
        "a = {\nb = {\nc = 1,\n},\n}\n\n"},
       {"skipped globals", true,
        [](LuaConfig& c) {
