@@ -1,19 +1,17 @@
 # One static library per layer: every .cpp in the layer's folder belongs to it,
 # so adding a file never means editing a list.
+#
+# A layer sees only its own headers and those of the layers it depends on: its
+# include root holds one link, <root>/<name> -> src/<name>, and the roots of lower
+# layers arrive through DEPS. An include of a higher layer does not compile.
 function(parcelwright_layer name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
-  if(NOT ARG_DIR)
-    set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-  endif()
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
-  if(NOT sources)
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
-    return()
-  endif()
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  set(root ${PROJECT_BINARY_DIR}/layers/${name})
+  file(MAKE_DIRECTORY ${root})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${name} SYMBOLIC)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_include_directories(${name} PUBLIC ${root})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE parcelwright_flags)
 endfunction()
 

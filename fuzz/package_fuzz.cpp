@@ -6,7 +6,7 @@
 #include "package/PIException.h"
 #include "package/PIPackage.h"
 #include "package/PackageFormat.h"
-#include "package/WideText.h"
+#include "host/WideText.h"
 
 #include "FuzzScratchFile.h"
 
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   PIPackage package(PIPackage::Role_Reader);
   try {
-    if (!package.ReadTOC(ToWide(FuzzScratchFile("package")), u"")) return 0;
+    if (!package.ReadTOC(host::ToWide(FuzzScratchFile("package")), u"")) return 0;
   } catch (const PIException&) {
     return 0;
   }

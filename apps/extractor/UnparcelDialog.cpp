@@ -1,8 +1,9 @@
 #include "UnparcelDialog.h"
 
 #include "StreamText.h"
+#include "host/HostPath.h"
 #include "package/PackageFormat.h"
-#include "package/WideText.h"
+#include "host/WideText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -73,7 +74,7 @@ UnparcelDialog::UnparcelDialog(ExtractorQuestions& questions)
   header->addLayout(titleLines, 1);
 
   m_destination->setReadOnly(true);
-  m_destination->setMaxLength(static_cast<int>(PackerInternalInfo::kMaxPathChars));
+  m_destination->setMaxLength(static_cast<int>(host::kMaxPath));
   m_progress->setRange(0, 100);
   m_progress->setTextVisible(false);
   m_progress->hide();

@@ -4,7 +4,7 @@
 #include "MessageBoxQuestions.h"
 #include "UnparcelDialog.h"
 #include "host/Process.h"
-#include "package/WideText.h"
+#include "host/WideText.h"
 
 #include <QApplication>
 
@@ -12,7 +12,7 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   MessageBoxQuestions questions;
   UnparcelDialog dialog(questions);
-  if (!dialog.Initialize(PackerInternalInfo::ToWide(host::ProgramPath()))) return 1;
+  if (!dialog.Initialize(host::ToWide(host::ProgramPath()))) return 1;
 
   const QStringList arguments = QApplication::arguments();
   const qsizetype screenshot = arguments.indexOf(QStringLiteral("--screenshot"));

@@ -5,11 +5,11 @@
 #include <optional>
 
 #include "CategoryListener.h"
-#include "CliPath.h"
+#include "host/FileSystem.h"
 #include "Console.h"
 #include "ExitCode.h"
 #include "filesystem/ArchiveBuilder.h"
-#include "package/WideText.h"
+#include "host/WideText.h"
 #include "platform/Diag.h"
 #include "project/ArchiveMemImage.h"
 #include "project/FeedWriter.h"
@@ -49,15 +49,15 @@ int BuildCommand::Run(Console& console) {
     console.Error(std::string(kEpochVariable) + " must be a whole number of seconds since 1970");
     return Exit_Failed;
   }
-  const std::string project = AbsoluteCliPath(m_project);
+  const std::string project = host::AbsolutePath(m_project);
   ArchiveMemImage image;
   if (!ProjectFileIO::LoadProjectFile(image, project)) {
     console.Error(project + ": cannot load the project");
     return Exit_Failed;
   }
 
-  const std::string output = AbsoluteCliPath(m_output);
-  ArchiveBuilder builder(output, WriterArchiveName(PackerInternalInfo::ToWide(image.GetArchiveName())));
+  const std::string output = host::AbsolutePath(m_output);
+  ArchiveBuilder builder(output, WriterArchiveName(host::ToWide(image.GetArchiveName())));
   if (epoch) builder.SetMaxModificationTime(*epoch);
   const auto warn = [&console](std::string_view line) { console.Warning(line); };
   const CategoryListener fileWarnings(DiagCategory("ARCW"), warn);

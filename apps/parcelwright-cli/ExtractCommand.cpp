@@ -1,6 +1,6 @@
 #include "ExtractCommand.h"
 
-#include "CliPath.h"
+#include "host/FileSystem.h"
 #include "Console.h"
 #include "ExitCode.h"
 #include "filesystem/Archive.h"
@@ -17,7 +17,7 @@ int ExtractCommand::Run(Console& console) {
   const std::unique_ptr<Archive> archive = Open(console);
   if (!archive) return Exit_Failed;
 
-  const std::string destination = AbsoluteCliPath(m_destination);
+  const std::string destination = host::AbsolutePath(m_destination);
   ArchiveExtraction extraction(*archive, destination);
   const uint32_t total = extraction.GetTotalCount();
   for (;;) {

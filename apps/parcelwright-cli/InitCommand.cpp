@@ -1,12 +1,12 @@
 #include "InitCommand.h"
 
-#include "CliPath.h"
+#include "host/FileSystem.h"
 #include "Console.h"
 #include "ConsolePrompt.h"
 #include "ExitCode.h"
 #include "filesystem/ArchiveFormat.h"
 #include "host/HostPath.h"
-#include "package/WideText.h"
+#include "host/WideText.h"
 #include "project/ArchiveMemImage.h"
 #include "project/ProjectFileIO.h"
 
@@ -22,7 +22,7 @@ InitCommand::InitCommand(CLI::App& parent)
 }
 
 int InitCommand::Run(Console& console) {
-  if (PackerInternalInfo::ToWide(m_name).size() > kMaxArchiveNameLength) {
+  if (host::ToWide(m_name).size() > kMaxArchiveNameLength) {
     console.Error("the archive name must be at most " + std::to_string(kMaxArchiveNameLength) + " characters");
     return Exit_Usage;
   }
@@ -31,14 +31,14 @@ int InitCommand::Run(Console& console) {
   ConsolePrompt prompt(console);
   size_t fileCount = 0;
   for (const auto& [name, alias, root] : m_tocs) {
-    const std::string rootPath = AbsoluteCliPath(root);
+    const std::string rootPath = host::AbsolutePath(root);
     if (!image.CreateTOC(name, alias, rootPath, prompt)) return Exit_Failed;
     const size_t index = image.GetTOCCount() - 1;
     if (!image.AddProjectFolder(index, host::WithTrailingSeparator(rootPath)))
       console.Warning("warning: not every file below " + rootPath + " could be added");
     image.GetTOC(index)->m_rootFolder.ForEachFile([&fileCount](const ProjectFile&) { ++fileCount; });
   }
-  const std::string project = AbsoluteCliPath(m_project);
+  const std::string project = host::AbsolutePath(m_project);
   if (!ProjectFileIO::SaveProjectFile(image, project)) {
     console.Error(project + ": cannot write the project file");
     return Exit_Failed;

@@ -10,14 +10,14 @@
 #include "Console.h"
 #include "ExitCode.h"
 #include "filesystem/Archive.h"
-#include "package/WideText.h"
+#include "host/WideText.h"
 
 namespace {
 
 std::string ArchiveName(const Archive& archive) {
   const ArchiveHeader& header = archive.GetHeader();
   const std::u16string_view name(header.ArchiveName, ArchiveHeader::NameUnits);
-  return PackerInternalInfo::ToNarrow(name.substr(0, name.find(u'\0')));
+  return host::ToNarrow(name.substr(0, name.find(u'\0')));
 }
 
 const char* StorageName(const FileIterator& file) {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "CliPath.h"
+#include "host/FileSystem.h"
 #include "Console.h"
 #include "ExitCode.h"
 #include "PackageDescription.h"
@@ -12,7 +12,7 @@
 #include "host/HostPath.h"
 #include "host/Process.h"
 #include "package/PIPackage.h"
-#include "package/WideText.h"
+#include "host/WideText.h"
 
 using PackerInternalInfo::PIPackage;
 
@@ -62,7 +62,7 @@ int PackCommand::Run(Console& console) {
 
   // Written beside the target and renamed over it once complete, so a failed pack
   // leaves no half package behind.
-  const std::string output = AbsoluteCliPath(m_output);
+  const std::string output = host::AbsolutePath(m_output);
   const std::string partial = host::TemporarySibling(output);
   std::error_code error;
   std::filesystem::copy_file(stub, partial, std::filesystem::copy_options::overwrite_existing, error);
@@ -75,7 +75,7 @@ int PackCommand::Run(Console& console) {
   }
   PackageProgress progress(console, PackedBytes(package));
   progress.Attach(package);
-  const bool packed = package.PackFiles(PackerInternalInfo::ToWide(partial), u"");
+  const bool packed = package.PackFiles(host::ToWide(partial), u"");
   console.EndProgress();
   if (!packed || !host::RenameReplacing(partial, output)) {
     host::RemoveFile(partial);

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "CliPath.h"
+#include "host/FileSystem.h"
 #include "Console.h"
 #include "configfile/ExtractorConfigFile.h"
 #include "host/FileSystem.h"
@@ -15,10 +15,9 @@
 #include "package/PIPackage.h"
 #include "package/PathNames.h"
 #include "package/VersionNumber.h"
-#include "package/WideText.h"
+#include "host/WideText.h"
 
 using PackerInternalInfo::PIPackage;
-using PackerInternalInfo::ToWide;
 
 namespace {
 
@@ -63,7 +62,7 @@ std::string Where(const std::string& section, const char* key) { return "[" + se
 class Reader {
  public:
   Reader(Console& console, const std::string& path) : m_console(console), m_path(path) {
-    m_folder = std::filesystem::path(AbsoluteCliPath(path)).parent_path();
+    m_folder = std::filesystem::path(host::AbsolutePath(path)).parent_path();
   }
 
   bool Load() {
@@ -129,7 +128,7 @@ class Reader {
   Console& m_console;
   std::string m_path;
   std::filesystem::path m_folder;
-  extractor::ConfigFile m_document;
+  ExtractorConfigFile m_document;
 };
 
 // A package record folder: '\' separators, as the format keeps them.
@@ -137,18 +136,18 @@ std::u16string RecordFolder(const std::string& folder) {
   std::string record = folder;
   for (char& c : record)
     if (c == '/') c = '\\';
-  return ToWide(record);
+  return host::ToWide(record);
 }
 
 bool AddFile(Reader& reader, PIPackage& package, const std::string& source, const std::u16string& folder) {
-  const std::u16string name = ToWide(std::string(host::NameOf(source)));
+  const std::u16string name = host::ToWide(std::string(host::NameOf(source)));
   const int64_t size = host::FileSizeOf(source);
   if (size == 0) {
     reader.GetConsole().Warning("warning: " + source + " is empty and left out: a package cannot hold empty files");
     return true;
   }
-  if (!PackerInternalInfo::IsPlainFileName(name) || !package.AddFileRecord(name, folder, ToWide(source))) {
-    return reader.Fail("cannot pack " + source + " into folder '" + PackerInternalInfo::ToNarrow(folder) +
+  if (!PackerInternalInfo::IsPlainFileName(name) || !package.AddFileRecord(name, folder, host::ToWide(source))) {
+    return reader.Fail("cannot pack " + source + " into folder '" + host::ToNarrow(folder) +
                        "': unreadable, 4 GiB or larger, a path of 261 characters or more, or a name the package "
                        "format refuses");
   }
@@ -164,7 +163,7 @@ bool AddFolder(Reader& reader, PIPackage& package, const std::string& folder, co
   for (const host::FolderEntry& entry : host::ListFolder(folder)) {
     const std::string path = host::JoinPath(folder, entry.name);
     if (entry.isFolder) {
-      const std::u16string sub = PackerInternalInfo::JoinPathName(recordFolder, ToWide(entry.name)) + u"\\";
+      const std::u16string sub = PackerInternalInfo::JoinPathName(recordFolder, host::ToWide(entry.name)) + u"\\";
       if (!AddFolder(reader, package, path, sub, visited)) return false;
     } else if (!AddFile(reader, package, path, recordFolder)) {
       return false;
@@ -174,11 +173,11 @@ bool AddFolder(Reader& reader, PIPackage& package, const std::string& folder, co
 }
 
 bool ReadTexts(Reader& reader, PIPackage& package) {
-  package.SetCaption(ToWide(reader.Get("package", "caption")));
-  package.SetTitle(ToWide(reader.Get("package", "title")));
-  package.SetVersion(ToWide(reader.Get("package", "version")));
-  package.SetSubtitle(ToWide(reader.Get("package", "subtitle")));
-  package.SetLink(ToWide(reader.Get("package", "link")));
+  package.SetCaption(host::ToWide(reader.Get("package", "caption")));
+  package.SetTitle(host::ToWide(reader.Get("package", "title")));
+  package.SetVersion(host::ToWide(reader.Get("package", "version")));
+  package.SetSubtitle(host::ToWide(reader.Get("package", "subtitle")));
+  package.SetLink(host::ToWide(reader.Get("package", "link")));
   return true;
 }
 
@@ -186,7 +185,7 @@ bool ReadDestination(Reader& reader, PIPackage& package) {
   const std::string folder = reader.Get("destination", "folder");
   const std::string key = reader.Get("destination", "registry_key");
   if (key.empty()) {
-    if (!PackerInternalInfo::IsValidPathName(ToWide(folder)))
+    if (!PackerInternalInfo::IsValidPathName(host::ToWide(folder)))
       return reader.Fail(Where("destination", "folder") + " is not a valid folder: '" + folder + "'");
     package.SetDestination(false, RecordFolder(folder), u"", 0);
     return true;
@@ -200,7 +199,7 @@ bool ReadDestination(Reader& reader, PIPackage& package) {
     return reader.Fail(Where("destination", "registry_root") + " must be one of HKEY_CLASSES_ROOT, "
                        "HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS, HKEY_CURRENT_CONFIG");
   }
-  package.SetDestination(true, ToWide(key), ToWide(reader.Get("destination", "registry_value")), root);
+  package.SetDestination(true, host::ToWide(key), host::ToWide(reader.Get("destination", "registry_value")), root);
   return true;
 }
 
@@ -215,8 +214,8 @@ bool ReadInfo(Reader& reader, PIPackage& package) {
   std::string name = reader.Get("info", "name");
   if (name.empty()) name = host::NameOf(path);
   const std::string agreement = reader.Get("info", "agreement");
-  package.SetInfoFile(true, !agreement.empty(), ToWide(reader.Get("info", "label")), ToWide(agreement), ToWide(name),
-                      RecordFolder(reader.Get("info", "folder")), ToWide(path));
+  package.SetInfoFile(true, !agreement.empty(), host::ToWide(reader.Get("info", "label")), host::ToWide(agreement), host::ToWide(name),
+                      RecordFolder(reader.Get("info", "folder")), host::ToWide(path));
   if (!package.HasInfoFile()) {
     return reader.Fail("[info] cannot pack " + path + " as '" + name +
                        "': a missing or unreadable file, or a name or folder the package format refuses");
@@ -230,7 +229,7 @@ bool ReadVersionFile(Reader& reader, PIPackage& package) {
   const std::optional<bool> allowNewer = reader.Flag("version_file", "allow_overwrite_newer");
   if (!allowNewer) return false;
   const std::string folder = reader.Get("version_file", "folder");
-  package.SetVersionFile(true, *allowNewer, ToWide(name), RecordFolder(folder));
+  package.SetVersionFile(true, *allowNewer, host::ToWide(name), RecordFolder(folder));
   if (!package.HasVersionFile()) return reader.Fail("[version_file] folder is not valid: '" + folder + "'");
   const std::string version = reader.Get("package", "version");
   if (!ParseVersion(version)) {
@@ -244,8 +243,8 @@ bool ReadShortcut(Reader& reader, PIPackage& package) {
   const std::string target = reader.Get("shortcut", "target");
   const std::string name = reader.Get("shortcut", "name");
   if (target.empty() && name.empty()) return true;
-  package.SetShortcut(true, ToWide(target), RecordFolder(reader.Get("shortcut", "target_folder")), ToWide(name),
-                      RecordFolder(reader.Get("shortcut", "folder")), ToWide(reader.Get("shortcut", "arguments")));
+  package.SetShortcut(true, host::ToWide(target), RecordFolder(reader.Get("shortcut", "target_folder")), host::ToWide(name),
+                      RecordFolder(reader.Get("shortcut", "folder")), host::ToWide(reader.Get("shortcut", "arguments")));
   if (!package.HasShortcut()) {
     return reader.Fail("[shortcut] needs a target and a name, and folders the package format accepts");
   }

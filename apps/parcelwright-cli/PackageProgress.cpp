@@ -3,7 +3,7 @@
 #include "Console.h"
 #include "package/PIPackage.h"
 #include "package/PackageFormat.h"
-#include "package/WideText.h"
+#include "host/WideText.h"
 
 void PackageProgress::Attach(PackerInternalInfo::PIPackage& package) {
   package.SetProgressCallback(&Report, PackerInternalInfo::kCopyChunk, this);
@@ -18,5 +18,5 @@ void PackageProgress::Report(const std::u16string& displayPath, uint32_t copied,
   self.m_copiedBytes += copied - self.m_copiedOfFile;
   self.m_copiedOfFile = copied;
   const double fraction = self.m_totalBytes > 0 ? double(self.m_copiedBytes) / double(self.m_totalBytes) : 1.0;
-  self.m_console.Progress(fraction, PackerInternalInfo::ToNarrow(displayPath));
+  self.m_console.Progress(fraction, host::ToNarrow(displayPath));
 }

@@ -1,14 +1,12 @@
 #include "UnpackCommand.h"
 
-#include "CliPath.h"
+#include "host/FileSystem.h"
 #include "Console.h"
 #include "ConsoleExtractorFront.h"
 #include "ExitCode.h"
 #include "package/UnparcelSession.h"
-#include "package/WideText.h"
+#include "host/WideText.h"
 
-using PackerInternalInfo::ToNarrow;
-using PackerInternalInfo::ToWide;
 
 UnpackCommand::UnpackCommand(CLI::App& parent)
     : CliCommand(parent, "unpack",
@@ -25,17 +23,17 @@ UnpackCommand::UnpackCommand(CLI::App& parent)
 int UnpackCommand::Run(Console& console) {
   ConsoleExtractorFront front(console, m_overwrite);
   UnparcelSession session(front, front);
-  if (!session.Initialize(ToWide(AbsoluteCliPath(m_package)))) return Exit_Failed;
+  if (!session.Initialize(host::ToWide(host::AbsolutePath(m_package)))) return Exit_Failed;
 
   if (session.Package().NeedsAgreement() && !m_accept) {
     std::u16string agreement;
     session.Package().GetAgreementText(agreement);
-    console.Error(m_package + ": the package asks for agreement to its terms (\"" + ToNarrow(agreement) +
+    console.Error(m_package + ": the package asks for agreement to its terms (\"" + host::ToNarrow(agreement) +
                   "\", see its info file); install with --accept to agree");
     return Exit_Failed;
   }
 
-  session.OnExtract(ToWide(AbsoluteCliPath(m_destination)));
+  session.OnExtract(host::ToWide(host::AbsolutePath(m_destination)));
   switch (session.State()) {
     case UnparcelSession::State_Finished:
       return Exit_Ok;

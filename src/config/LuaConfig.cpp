@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/LuaConfigEntry.h"
+#include "host/HostFile.h"
 #include "host/ScopedClassicLocale.h"
 #include "config/LuaConfigNatives.h"
 #include "config/LuaConfigWriter.h"
@@ -256,13 +257,8 @@ bool LuaConfig::DoStream(ByteStream& stream) {
     return m_pimpl->Run(static_cast<const char*>(ram->GetBuffer()), size);
   }
   auto readAll = [&stream](char* buffer, uint32_t wanted) {
-    uint32_t got = 0;
-    while (got < wanted) {
-      const uint32_t n = stream.Read(buffer + got, wanted - got);
-      if (n == 0) break;
-      got += n;
-    }
-    return got;
+    const auto read = [&stream](void* to, size_t n) { return int64_t{stream.Read(to, static_cast<uint32_t>(n))}; };
+    return static_cast<uint32_t>(host::ReadFully(read, buffer, wanted));
   };
   if (size <= kSmallChunk) {
     char buffer[kSmallChunk];

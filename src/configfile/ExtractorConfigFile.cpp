@@ -8,8 +8,6 @@
 #include "host/FileSystem.h"
 #include "host/Process.h"
 
-namespace extractor {
-
 namespace {
 
 constexpr char kReadError[] = "Unknown Error reading from text script file";
@@ -61,7 +59,7 @@ void Report(ConfigDocument::Problem problem, int lineNumber, const std::string& 
 
 }  // namespace
 
-bool ConfigFile::Load(const char* fileName) {
+bool ExtractorConfigFile::Load(const char* fileName) {
   if (!fileName || !*fileName) return IsLoaded();
   SetPath(fileName);
   Clear();
@@ -69,7 +67,7 @@ bool ConfigFile::Load(const char* fileName) {
   return Parse(file.get());
 }
 
-bool ConfigFile::Parse(std::FILE* file) {
+bool ExtractorConfigFile::Parse(std::FILE* file) {
   Clear();
   if (!file) return false;
   try {
@@ -85,7 +83,7 @@ bool ConfigFile::Parse(std::FILE* file) {
   return true;
 }
 
-bool ConfigFile::Save(const char* fileName) {
+bool ExtractorConfigFile::Save(const char* fileName) {
   const std::string name = (fileName && *fileName) ? fileName : Path();
   if (name.empty()) return false;
   if (host::PathExists(name)) host::SetWritable(name, true);
@@ -95,5 +93,3 @@ bool ConfigFile::Save(const char* fileName) {
   const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
   return std::fclose(file.release()) == 0 && written;
 }
-
-}  // namespace extractor

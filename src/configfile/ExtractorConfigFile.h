@@ -4,14 +4,12 @@
 
 #include "configfile/ConfigDocument.h"
 
-namespace extractor {
-
 // The extractor's ini file: read and written with the runtime library's text file
 // functions; problems go to the debugger output and misuse gives false.
-class ConfigFile : public ConfigDocument {
+class ExtractorConfigFile : public ConfigDocument {
  public:
-  ConfigFile() = default;
-  explicit ConfigFile(const char* fileName) { Load(fileName); }
+  ExtractorConfigFile() = default;
+  explicit ExtractorConfigFile(const char* fileName) { Load(fileName); }
 
   // Without a file name, answers whether the last load succeeded.
   bool Load(const char* fileName = nullptr);
@@ -21,5 +19,3 @@ class ConfigFile : public ConfigDocument {
   // Writes to fileName, or to the name of the last Load when none is given.
   bool Save(const char* fileName = nullptr);
 };
-
-}  // namespace extractor

@@ -21,18 +21,6 @@ namespace {
 
 constexpr uint32_t kTestChunkSize = 16384;
 
-// Reads until count bytes arrived or the file ends; the number read.
-uint64_t ReadFully(host::File& file, void* buffer, uint64_t count) {
-  uint8_t* p = static_cast<uint8_t*>(buffer);
-  uint64_t done = 0;
-  while (done < count) {
-    int64_t n = file.Read(p + done, size_t(count - done));
-    if (n <= 0) break;
-    done += uint64_t(n);
-  }
-  return done;
-}
-
 struct PoolDeleter {
   void operator()(uint8_t* block) const { FileSysMemFree(block); }
 };
@@ -69,7 +57,7 @@ bool Archive::Open(const std::string& fileName) {
   if (fileSize < 0) return false;
 
   uint8_t headerBytes[ArchiveHeader::Size];
-  if (ReadFully(file, headerBytes, sizeof headerBytes) != sizeof headerBytes) return false;
+  if (!host::ReadExactly(file, headerBytes, sizeof headerBytes)) return false;
   ArchiveHeader& header = m_pimpl->m_header;
   header = ArchiveHeader::Decode(headerBytes);
   if (std::memcmp(header.Magic, kArchiveMagic, kArchiveMagicSize) != 0) return false;
@@ -82,7 +70,7 @@ bool Archive::Open(const std::string& fileName) {
   m_pimpl->m_dataHeader.reset(static_cast<uint8_t*>(FileSysMemAlloc(size)));
   if (!m_pimpl->m_dataHeader) return false;
   uint8_t* dataHeader = m_pimpl->m_dataHeader.get();
-  if (ReadFully(file, dataHeader, size) != size) return false;
+  if (!host::ReadExactly(file, dataHeader, size)) return false;
 
   MD5 digest(kHeaderHashKey);
   digest.Add(dataHeader, size);
@@ -229,7 +217,7 @@ bool Archive::FileMatchesCRC(host::File& handle, const FileIterator& file) {
   uint8_t dataHeaderBytes[FileDataHeader::Size] = {};
   const uint64_t dataStart = uint64_t(m_pimpl->m_header.DataOffset) + file.GetEntry().DataOffset;
   if (!handle.Seek(dataStart - FileDataHeader::Size) ||
-      ReadFully(handle, dataHeaderBytes, sizeof dataHeaderBytes) != sizeof dataHeaderBytes)
+      !host::ReadExactly(handle, dataHeaderBytes, sizeof dataHeaderBytes))
     return false;
   const FileDataHeader dataHeader = FileDataHeader::Decode(dataHeaderBytes);
 

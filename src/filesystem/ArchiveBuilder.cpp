@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "filesystem/ArchiveFormat.h"
+#include "filesystem/ArchiveName.h"
 #include "filesystem/CRC.h"
 #include "filesystem/Compression.h"
 #include "filesystem/MD5.h"
@@ -80,24 +81,6 @@ bool StaysInside(std::string_view relative) {
   }
 }
 
-// Names inside the archive are lower case with '\' separators.
-std::string ArchivePath(std::string_view relative) {
-  std::string out = host::ToLowerAscii(relative);
-  std::replace(out.begin(), out.end(), host::kSeparator, '\\');
-  return out;
-}
-
-// A full chunk, or fewer bytes only at the end of the source; -1 on a read error.
-int64_t ReadChunk(host::File& source, uint8_t* buffer) {
-  size_t filled = 0;
-  while (filled < kCompressChunkSize) {
-    const int64_t n = source.Read(buffer + filled, kCompressChunkSize - filled);
-    if (n < 0) return -1;
-    if (n == 0) break;
-    filled += static_cast<size_t>(n);
-  }
-  return static_cast<int64_t>(filled);
-}
 
 }  // namespace
 
@@ -128,7 +111,7 @@ struct ArchiveBuilder::Impl {
   };
 
   std::string m_Filename;
-  std::u16string m_ArchiveName;
+  std::u16string m_archiveName;
   std::vector<TOC> m_TOCEntries;
   uint32_t m_sequence = 0;
   ArchiveHeader m_header;
@@ -215,7 +198,7 @@ struct ArchiveBuilder::Impl {
 ArchiveBuilder::ArchiveBuilder(std::string_view filename, std::u16string_view archiveName)
     : m_pimpl(std::make_unique<Impl>()) {
   m_pimpl->m_Filename = host::ToHostSeparators(filename);
-  m_pimpl->m_ArchiveName = archiveName;
+  m_pimpl->m_archiveName = archiveName;
 }
 
 ArchiveBuilder::~ArchiveBuilder() { m_pimpl->Discard(); }
@@ -271,7 +254,7 @@ bool ArchiveBuilder::AddFile(int toc, std::string_view path, int compressionType
     return false;
   }
 
-  const std::string archivePath = ArchivePath(relative);
+  const std::string archivePath = ToArchiveName(relative);
   const size_t cut = archivePath.rfind('\\');
   const std::string folderName = cut == std::string::npos ? std::string() : archivePath.substr(0, cut);
   std::string fileName = cut == std::string::npos ? archivePath : archivePath.substr(cut + 1);
@@ -353,7 +336,7 @@ bool ArchiveBuilder::BuildStep(bool& success, float& progress, std::string& text
 bool ArchiveBuilder::Impl::StepNew(bool& success, std::string& text) {
   dbAssert(!m_Archive.IsOpen());
   dbAssert(!m_Filename.empty());
-  if (m_ArchiveName.size() > kMaxArchiveNameLength) {
+  if (m_archiveName.size() > kMaxArchiveNameLength) {
     return FailReported(kInfo, success, text,
                         Format("***Archive name is longer than %zu characters", kMaxArchiveNameLength));
   }
@@ -443,7 +426,7 @@ bool ArchiveBuilder::Impl::StepDataHeader(bool& success, float& progress, std::s
   }
 
   DiagCategoryMessage(kInfo, "Writing Archive Header");
-  m_header = ArchiveHeader::Make(m_ArchiveName);
+  m_header = ArchiveHeader::Make(m_archiveName);
   uint8_t headerBytes[ArchiveHeader::Size];
   m_header.Encode(headerBytes);
 
@@ -551,9 +534,9 @@ bool ArchiveBuilder::Impl::WriteOneFile(File& file, std::string& error) {
   std::optional<Compression> compressor;
   CRC crc;
   uint64_t fileLength = 0;
-  int64_t count = ReadChunk(source, chunk);
+  int64_t count = host::ReadFully(source, chunk, kCompressChunkSize);
   while (count > 0) {
-    const int64_t nextCount = ReadChunk(source, next);
+    const int64_t nextCount = host::ReadFully(source, next, kCompressChunkSize);
     if (nextCount < 0) return false;
     const auto size = static_cast<uint32_t>(count);
     crc.Add(chunk, size);

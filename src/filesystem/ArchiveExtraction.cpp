@@ -1,6 +1,5 @@
 #include "filesystem/ArchiveExtraction.h"
 
-#include <filesystem>
 #include <vector>
 
 #include "filesystem/Archive.h"
@@ -15,13 +14,6 @@ namespace {
 TOCIterator TOCWithFolders(const Archive& archive, TOCIterator toc) {
   while (toc != archive.TOC_end() && toc.Folder_begin() == toc.Folder_end()) ++toc;
   return toc;
-}
-
-// Lexically normal, without a trailing separator (except for the root itself).
-std::filesystem::path Normal(const std::string& path) {
-  std::filesystem::path normal = std::filesystem::path(path).lexically_normal();
-  if (normal.has_relative_path() && normal.filename().empty()) normal = normal.parent_path();
-  return normal;
 }
 
 }  // namespace
@@ -73,9 +65,7 @@ std::string ArchiveExtraction::RelativePath(const FolderIterator& folder, const 
 
 std::string ArchiveExtraction::DestinationPath(const std::string& relativePath) const {
   const std::string path = host::JoinPath(m_destinationFolder, host::ToHostSeparators(relativePath));
-  const std::filesystem::path inside = Normal(path).lexically_relative(Normal(m_destinationFolder));
-  if (inside.empty() || *inside.begin() == ".." || inside == ".") return {};
-  return path;
+  return host::IsInsideFolder(path, m_destinationFolder) ? path : std::string();
 }
 
 bool ArchiveExtraction::Fail(std::string text) {

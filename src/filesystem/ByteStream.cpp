@@ -3,12 +3,13 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "host/HostPath.h"
 #include "platform/Diag.h"
 
 ByteStream::~ByteStream() = default;
 
 void ByteStream::SetStreamName(std::string_view name) {
-  dbAssert(name.length() <= kMaxNameLength);
+  dbAssert(name.length() <= host::kMaxPath);
   m_name.assign(name);
 }
 

@@ -25,7 +25,6 @@ class ByteStream {
   using enum StreamModeBits;
 
   // Longest stream name, terminator excluded.
-  static constexpr size_t kMaxNameLength = 260;
 
   ByteStream() = default;
   ByteStream(const ByteStream&) = delete;

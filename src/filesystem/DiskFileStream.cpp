@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "host/HostPath.h"
 #include "platform/Diag.h"
 
 namespace {
@@ -36,7 +37,7 @@ bool DiskFileStream::OpenFile(const std::string& fname, int mode) {
   dbAssert(!fname.empty());
   const host::Disposition disposition = DispositionFor(mode);
   // A name the stream cannot hold is a path the system does not handle.
-  if (fname.length() > kMaxNameLength) return false;
+  if (fname.length() > host::kMaxPath) return false;
   if (m_ownedFile.Open(fname, disposition) != host::OpenResult::Ok) return false;
   m_handle = &m_ownedFile;
   m_ownsHandle = true;

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "host/HostPath.h"
+
 #include "filesystem/ByteStream.h"
 #include "filesystem/ByteStreamPtr.h"
 
@@ -11,7 +13,7 @@
 // With no alias registered at all, names are plain disk paths.
 class FilePath {
  public:
-  static constexpr size_t MAXPATH = 260;
+  static constexpr size_t MAXPATH = host::kMaxPath;
 
   enum PathKind : int {
     PK_Missing = 0,

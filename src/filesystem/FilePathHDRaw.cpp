@@ -46,13 +46,8 @@ bool FilePathHDRaw::Exists(const std::string& path) {
 }
 
 bool FilePathHDRaw::CreateFolders(const std::string& filename) {
-  const std::string hostPath = host::ToHostSeparators(filename);
-  for (size_t at = hostPath.find(host::kSeparator, 1); at != std::string::npos;
-       at = hostPath.find(host::kSeparator, at + 1)) {
-    const std::string folder = hostPath.substr(0, at);
-    if (!host::IsFolder(folder) && !host::CreateFolder(folder)) return false;
-  }
-  return true;
+  const std::string folder = host::FolderOf(filename);
+  return folder.empty() || host::CreateFolders(folder);
 }
 
 bool FilePathHDRaw::DeleteFile(const std::string& path) {

@@ -46,12 +46,19 @@ std::string CurrentFolder() {
 }
 
 std::string AbsolutePath(const std::string& path) {
-  const std::string hostPath = ToHostSeparators(path);
-  if (IsAbsolutePath(hostPath)) return hostPath;
-  return JoinPath(CurrentFolder(), hostPath);
+  if (IsAbsolutePath(path)) return CleanPath(path);
+  return CleanPath(JoinPath(CurrentFolder(), path));
 }
 
 bool CreateFolder(const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0 || IsFolder(path); }
+
+bool CreateFolders(const std::string& path) {
+  const std::string clean = CleanPath(path);
+  for (size_t at = clean.find(kSeparator, 1); at != std::string::npos; at = clean.find(kSeparator, at + 1)) {
+    if (!CreateFolder(clean.substr(0, at))) return false;
+  }
+  return CreateFolder(clean);
+}
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 

@@ -27,10 +27,13 @@ int64_t ModificationTimeOf(const std::string& path);
 bool SetCurrentFolder(const std::string& path);
 // Current folder, ending in a separator.
 std::string CurrentFolder();
-// Makes path absolute against the current folder (without resolving links or "..").
+// Makes path absolute against the current folder and cleans it (without resolving links).
 std::string AbsolutePath(const std::string& path);
 
 bool CreateFolder(const std::string& path);
+// Creates a folder and every missing folder above it; false when something that is
+// not a folder stands in the way.
+bool CreateFolders(const std::string& path);
 bool RemoveFile(const std::string& path);
 bool RemoveEmptyFolder(const std::string& path);
 // Atomic replacement of `to` by `from` on the same file system.

@@ -68,11 +68,6 @@ OpenResult File::Open(const std::string& path, Disposition disposition) {
   return OpenResult::Ok;
 }
 
-void File::Adopt(int fd) {
-  Close();
-  m_fd = fd;
-}
-
 void File::Close() {
   if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
 }

@@ -29,8 +29,6 @@ class File {
   File& operator=(const File&) = delete;
 
   OpenResult Open(const std::string& path, Disposition disposition);
-  // Adopts an already open descriptor (without taking its sharing lock).
-  void Adopt(int fd);
   void Close();
   bool IsOpen() const { return m_fd >= 0; }
   int Descriptor() const { return m_fd; }
@@ -53,5 +51,28 @@ class File {
  private:
   int m_fd = -1;
 };
+
+// Calls read(buffer, count) until `count` bytes arrived or it reports the end (0):
+// the number read, or -1 when a read failed.
+template <class ReadFn>
+int64_t ReadFully(ReadFn&& read, void* buffer, size_t count) {
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  size_t done = 0;
+  while (done < count) {
+    const int64_t n = read(bytes + done, count - done);
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<int64_t>(done);
+}
+
+inline int64_t ReadFully(File& file, void* buffer, size_t count) {
+  return ReadFully([&file](void* to, size_t n) { return file.Read(to, n); }, buffer, count);
+}
+
+inline bool ReadExactly(File& file, void* buffer, size_t count) {
+  return ReadFully(file, buffer, count) == static_cast<int64_t>(count);
+}
 
 }  // namespace host

@@ -1,6 +1,7 @@
 #include "host/HostPath.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace host {
 
@@ -42,6 +43,49 @@ std::string WithTrailingSeparator(std::string_view path) {
   return out;
 }
 
+std::string CleanPath(std::string_view path) {
+  const bool absolute = IsAbsolutePath(path);
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  while (start <= path.size()) {
+    const size_t end = std::min(path.find_first_of("/\\", start), path.size());
+    const std::string_view part = path.substr(start, end - start);
+    start = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == ".." && !parts.empty() && parts.back() != "..") {
+      parts.pop_back();
+    } else if (part != ".." || !absolute) {
+      parts.push_back(part);
+    }
+  }
+  std::string clean = absolute ? std::string(1, kSeparator) : std::string();
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) clean += kSeparator;
+    clean += parts[i];
+  }
+  if (clean.empty()) return ".";
+  if (!parts.empty() && IsSeparator(path.back())) clean += kSeparator;
+  return clean;
+}
+
+bool HasDotComponent(std::string_view path) {
+  size_t start = 0;
+  while (start <= path.size()) {
+    const size_t end = std::min(path.find_first_of("/\\", start), path.size());
+    const std::string_view part = path.substr(start, end - start);
+    if (part == "." || part == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+bool IsInsideFolder(std::string_view path, std::string_view folder) {
+  const std::string cleanFolder = WithTrailingSeparator(CleanPath(folder));
+  const std::string cleanPath = WithTrailingSeparator(CleanPath(path));
+  if (cleanFolder == "./") return cleanPath != "./" && !IsAbsolutePath(cleanPath) && !cleanPath.starts_with("../");
+  return cleanPath.size() > cleanFolder.size() && cleanPath.starts_with(cleanFolder);
+}
+
 int CompareNoCase(std::string_view a, std::string_view b) {
   const size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
@@ -54,6 +98,10 @@ int CompareNoCase(std::string_view a, std::string_view b) {
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && CompareNoCase(a, b) == 0; }
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
 
 std::string ToLowerAscii(std::string_view text) {
   std::string out(text);

@@ -22,9 +22,18 @@ std::string FolderOf(std::string_view path);
 // Name after the last separator (the whole path when there is none).
 std::string_view NameOf(std::string_view path);
 std::string WithTrailingSeparator(std::string_view path);
+// The one lexical form of a host path: '/' separators, runs of separators made one,
+// "." parts dropped and ".." taking away the part before it (at the root it stays
+// at the root). A trailing separator is kept; "" and "." clean to ".".
+std::string CleanPath(std::string_view path);
+// Whether a part of the path is "." or "..".
+bool HasDotComponent(std::string_view path);
+// Whether `path` lies below `folder` (not the folder itself), after cleaning both.
+bool IsInsideFolder(std::string_view path, std::string_view folder);
 // ASCII case-insensitive comparison, as the formats compare names.
 bool EqualsNoCase(std::string_view a, std::string_view b);
 int CompareNoCase(std::string_view a, std::string_view b);
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 std::string ToLowerAscii(std::string_view text);
 std::string ToUpperAscii(std::string_view text);
 

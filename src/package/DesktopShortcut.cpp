@@ -4,7 +4,7 @@
 #include "host/HostPath.h"
 #include "package/PIPackage.h"
 #include "package/PathNames.h"
-#include "package/WideText.h"
+#include "host/WideText.h"
 
 #include <vector>
 
@@ -70,7 +70,7 @@ std::string WithoutExtension(std::string_view name) {
 int CreateShortcut(const std::u16string& shortcutPath, const std::u16string& target, const std::u16string& arguments) {
   const std::string targetPath = ToHostPath(target);
   std::string exec = QuoteArgument(targetPath);
-  for (const std::string& argument : SplitArguments(ToNarrow(arguments))) {
+  for (const std::string& argument : SplitArguments(host::ToNarrow(arguments))) {
     exec += ' ';
     exec += QuoteArgument(argument);
   }

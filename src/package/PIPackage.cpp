@@ -9,7 +9,7 @@
 #include "package/PathNames.h"
 #include "package/TocReader.h"
 #include "package/TocWriter.h"
-#include "package/WideText.h"
+#include "host/WideText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -58,7 +58,7 @@ PIPackage::PIPackage(Role role) : m_role(role) {}
 bool PIPackage::ReadTOC(const std::u16string& name, const std::u16string& folder) {
   if (m_role != Role_Reader || name.empty() || !IsValidPathName(folder)) return false;
   const std::u16string joined = JoinPathName(folder, name);
-  if (joined.size() > kMaxPathChars) return false;
+  if (joined.size() > host::kMaxPath) return false;
   host::File file;
   if (file.Open(ToHostPath(joined), host::Disposition::ReadExisting) != host::OpenResult::Ok) return false;
   CheckSignature(file);
@@ -191,22 +191,22 @@ void PIPackage::SetProgressCallback(ProgressCallback callback, uint32_t interval
 
 bool PIPackage::ExtractFiles(const std::u16string& destination) {
   if (m_role != Role_Reader) return false;
-  if (!IsValidPathName(destination)) throw PIException("Invalid destination path name: " + ToNarrow(destination));
-  if (m_packagePath.empty() || destination.size() > kMaxPathChars) return false;
+  if (!IsValidPathName(destination)) throw PIException("Invalid destination path name: " + host::ToNarrow(destination));
+  if (m_packagePath.empty() || destination.size() > host::kMaxPath) return false;
   if (TotalSize() == 0) throw PIException("Nothing to extract");
 
   host::File package;
   if (package.Open(ToHostPath(m_packagePath), host::Disposition::ReadExisting) != host::OpenResult::Ok) return false;
   CurrentFolderScope currentFolder;
   if (!currentFolder.Remembered()) return false;
-  if (!CreatePath(destination)) throw PIException("Failed to open or create " + ToNarrow(destination));
-  if (!currentFolder.Enter(ToHostPath(destination))) throw PIException("Failed to access " + ToNarrow(destination));
+  if (!CreatePath(destination)) throw PIException("Failed to open or create " + host::ToNarrow(destination));
+  if (!currentFolder.Enter(ToHostPath(destination))) throw PIException("Failed to access " + host::ToNarrow(destination));
 
   if (m_hasInfoFile && !DoExtractFile(m_infoFile, package)) {
-    throw PIException("Failed to extract " + ToNarrow(m_infoFile.name));
+    throw PIException("Failed to extract " + host::ToNarrow(m_infoFile.name));
   }
   for (const PIFileRecord& record : m_files) {
-    if (!DoExtractFile(record, package)) throw PIException("Failed to extract " + ToNarrow(record.name));
+    if (!DoExtractFile(record, package)) throw PIException("Failed to extract " + host::ToNarrow(record.name));
   }
   package.Close();
   return currentFolder.Restore();
@@ -229,18 +229,8 @@ bool PIPackage::DoExtractFile(const PIFileRecord& record, host::File& packageFil
 }
 
 bool PIPackage::CreatePath(const std::u16string& path) {
-  if (!IsValidPathName(path) || path.size() > kMaxPathChars) return false;
-  if (path.empty()) return true;
-  const std::string hostPath = host::WithTrailingSeparator(ToHostPath(path));
-  // The root of an absolute path always exists; folders are made below it.
-  size_t scan = host::IsAbsolutePath(hostPath) ? 1 : 0;
-  for (size_t next = hostPath.find(host::kSeparator, scan); next != std::string::npos;
-       next = hostPath.find(host::kSeparator, scan)) {
-    const std::string folder = hostPath.substr(0, next + 1);
-    scan = next + 1;
-    if (!host::PathExists(folder) && !host::CreateFolder(folder)) return false;
-  }
-  return true;
+  if (!IsValidPathName(path) || path.size() > host::kMaxPath) return false;
+  return path.empty() || host::CreateFolders(ToHostPath(path));
 }
 
 bool PIPackage::MakeWritable(const std::u16string& path) {
@@ -269,13 +259,7 @@ bool PIPackage::CopyFileData(host::File& output, host::File& input, const std::u
 }
 
 bool PIPackage::ReadBlock(host::File& file, void* buffer, uint32_t count) {
-  auto* bytes = static_cast<unsigned char*>(buffer);
-  for (uint32_t done = 0; done < count;) {
-    const int64_t n = file.Read(bytes + done, count - done);
-    if (n <= 0) return false;
-    done += static_cast<uint32_t>(n);
-  }
-  return true;
+  return host::ReadExactly(file, buffer, count);
 }
 
 bool PIPackage::WriteBlock(host::File& file, const void* buffer, uint32_t count) {
@@ -369,7 +353,7 @@ bool PIPackage::DoFillFileInfo(const std::u16string& name, const std::u16string&
   if (m_role != Role_Writer || !IsPlainFileName(name) || !IsValidPathName(folder)) return false;
   std::u16string recordFolder = WithTrailingBackslash(folder);
   std::replace(recordFolder.begin(), recordFolder.end(), static_cast<char16_t>(host::kSeparator), u'\\');
-  if (sourcePath.size() > kMaxPathChars || recordFolder.size() + name.size() > kMaxPathChars) return false;
+  if (sourcePath.size() > host::kMaxPath || recordFolder.size() + name.size() > host::kMaxPath) return false;
   const int64_t size = host::FileSizeOf(ToHostPath(sourcePath));
   if (size < 0 || size > kLargestFile) return false;
   record.name = name;

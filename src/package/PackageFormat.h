@@ -24,7 +24,4 @@ inline constexpr size_t kTrailerSize = kFormatVersionSize + kPackageSignature.si
 // A file record in the TOC takes at least offset, size and two empty strings.
 inline constexpr size_t kMinRecordBytes = 16;
 
-// Longest path, in UTF-16 code units, that names a package, a destination or a packed file.
-inline constexpr size_t kMaxPathChars = 260;
-
 }  // namespace PackerInternalInfo

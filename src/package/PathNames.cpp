@@ -1,7 +1,7 @@
 #include "package/PathNames.h"
 
 #include "host/HostPath.h"
-#include "package/WideText.h"
+#include "host/WideText.h"
 
 #include <algorithm>
 
@@ -85,6 +85,6 @@ std::u16string JoinPathName(std::u16string_view folder, std::u16string_view name
   return joined;
 }
 
-std::string ToHostPath(std::u16string_view path) { return host::ToHostSeparators(ToNarrow(path)); }
+std::string ToHostPath(std::u16string_view path) { return host::ToHostSeparators(host::ToNarrow(path)); }
 
 }  // namespace PackerInternalInfo

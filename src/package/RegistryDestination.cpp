@@ -2,11 +2,9 @@
 
 #include "configfile/ExtractorConfigFile.h"
 #include "host/HostPath.h"
-#include "package/WideText.h"
+#include "host/WideText.h"
 
 #include <cstdlib>
-
-using namespace PackerInternalInfo;
 
 namespace {
 // A registry string of at most 520 bytes: 259 characters and the terminator.
@@ -28,16 +26,16 @@ std::string RegistryFilePath() {
 }
 
 std::u16string ReadRegistryDestination(const std::u16string& key, const std::u16string& valueName) {
-  const std::string section = ToNarrow(key);
-  const std::string name = ToNarrow(valueName);
+  const std::string section = host::ToNarrow(key);
+  const std::string name = host::ToNarrow(valueName);
   // Longer names would be cut or ignored by the ini document and could find another entry.
   if (name.empty() || section.size() > ConfigDocument::kMaxName || name.size() > ConfigDocument::kMaxName) return {};
   const std::string path = RegistryFilePath();
-  extractor::ConfigFile file;
+  ExtractorConfigFile file;
   if (path.empty() || !file.Load(path.c_str())) return {};
   file.SetSection(section.c_str());
   char value[ConfigDocument::kMaxLine + 1];
   if (!file.GetString(name.c_str(), value, sizeof value)) return {};
-  std::u16string destination = ToWide(value);
+  std::u16string destination = host::ToWide(value);
   return destination.size() > kMaxValueChars ? std::u16string() : destination;
 }

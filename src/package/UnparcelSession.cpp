@@ -9,7 +9,7 @@
 #include "package/PackageFormat.h"
 #include "package/PathNames.h"
 #include "package/RegistryDestination.h"
-#include "package/WideText.h"
+#include "host/WideText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -54,7 +54,7 @@ std::u16string UnparcelSession::InitialDestination() const {
   if (!destination.empty()) return destination;
   std::string current = host::CurrentFolder();
   if (current.size() > 1) current.pop_back();
-  return ToWide(current);
+  return host::ToWide(current);
 }
 
 bool UnparcelSession::ExtractButtonEnabled(const std::u16string& destination, bool agreementTicked) const {
@@ -71,7 +71,7 @@ void UnparcelSession::OnExtract(const std::u16string& destination) {
   VersionCheck check = VersionCheck_NoFileName;
   if (!ConfirmVersion(destination, check)) return;
 
-  const std::string destinationText = ToNarrow(destination);
+  const std::string destinationText = host::ToNarrow(destination);
   m_log = "Extracting files to " + destinationText;
   m_display.ShowLog(m_log);
   if (!PIPackage::CreatePath(destination)) {
@@ -143,9 +143,9 @@ void UnparcelSession::WriteShortcut(const std::u16string& destination) {
   // Shortcut and target stay inside the destination the user chose.
   const bool inside = StaysInside(targetPath) && StaysInside(shortcutPath);
   if (inside) PIPackage::CreatePath(m_package.ShortcutFolder());
-  const bool created = inside && CreateShortcut(shortcutPath, ToWide(host::CurrentFolder()) + targetPath,
+  const bool created = inside && CreateShortcut(shortcutPath, host::ToWide(host::CurrentFolder()) + targetPath,
                                                 m_package.ShortcutArguments()) == 0;
-  AppendLog((created ? "Shortcut created: " : "Shortcut failed to created: ") + ToNarrow(shortcutPath));
+  AppendLog((created ? "Shortcut created: " : "Shortcut failed to created: ") + host::ToNarrow(shortcutPath));
 }
 
 void UnparcelSession::UpdateVersionFile(const std::u16string& destination, VersionCheck check) {
@@ -181,7 +181,7 @@ void UnparcelSession::ProgressReport(const std::u16string& displayPath, uint32_t
   std::snprintf(percentText, sizeof percentText, " %d%%", percent);
   session->m_display.SetProgress(percent, percentText);
 
-  const std::string line = "Extracting " + ToNarrow(displayPath);
+  const std::string line = "Extracting " + host::ToNarrow(displayPath);
   if (line != session->m_statusLine) {
     session->m_extractedFiles.push_back(displayPath);
     session->SetStatusLine(line);

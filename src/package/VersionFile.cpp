@@ -4,7 +4,7 @@
 #include "package/PIPackage.h"
 #include "package/PathNames.h"
 #include "package/VersionNumber.h"
-#include "package/WideText.h"
+#include "host/WideText.h"
 
 using namespace PackerInternalInfo;
 
@@ -16,9 +16,9 @@ constexpr size_t kVersionBuffer = 128;
 VersionCheck CompareVersionFile(const std::u16string& fileName, const std::u16string& folder,
                                 const std::u16string& version) {
   if (fileName.empty()) return VersionCheck_NoFileName;
-  const auto packaged = ParseVersion(ToNarrow(version));
+  const auto packaged = ParseVersion(host::ToNarrow(version));
   if (!packaged) return VersionCheck_NoVersion;
-  extractor::ConfigFile file;
+  ExtractorConfigFile file;
   if (!file.Load(ToHostPath(JoinPathName(folder, fileName)).c_str())) return VersionCheck_NoVersion;
   file.SetSection("version");
   char text[kVersionBuffer];
@@ -32,14 +32,14 @@ VersionCheck CompareVersionFile(const std::u16string& fileName, const std::u16st
 bool WriteVersionFile(const std::u16string& fileName, const std::u16string& folder, const std::u16string& version,
                       const std::vector<std::u16string>& files) {
   const std::u16string path = JoinPathName(folder, fileName);
-  if (fileName.empty() || !ParseVersion(ToNarrow(version)) || !StaysInside(path)) return false;
-  extractor::ConfigFile document;
+  if (fileName.empty() || !ParseVersion(host::ToNarrow(version)) || !StaysInside(path)) return false;
+  ExtractorConfigFile document;
   document.SetSection("version");
-  if (!document.SetString("version", ToNarrow(version).c_str())) return false;
+  if (!document.SetString("version", host::ToNarrow(version).c_str())) return false;
   if (!files.empty()) {
     document.SetSection("files");
     for (size_t i = 0; i < files.size(); ++i) {
-      document.SetString(("file_" + std::to_string(i)).c_str(), ToNarrow(files[i]).c_str());
+      document.SetString(("file_" + std::to_string(i)).c_str(), host::ToNarrow(files[i]).c_str());
     }
   }
   return PIPackage::CreatePath(folder) && document.Save(ToHostPath(path).c_str());

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr size_t kMaxPathChars = host::kMaxPath - 1;
-
 std::string s_executableDir;
 std::string s_workingDir;
 
@@ -23,7 +21,7 @@ bool PlatformInit() {
   s_executableDir = host::FolderOf(host::ProgramPath());
   std::string workingFolder;
   if (GetOptionValue("wkdir", workingFolder)) {
-    if (workingFolder.size() > kMaxPathChars) workingFolder.resize(kMaxPathChars);
+    if (workingFolder.size() > host::kMaxPath - 1) workingFolder.resize(host::kMaxPath - 1);
   } else {
     workingFolder = s_executableDir;
   }

@@ -9,11 +9,9 @@
 #include "host/FileSystem.h"
 #include "host/HostPath.h"
 #include "platform/Diag.h"
-#include "project/ProjectPath.h"
 #include "project/UserPrompt.h"
 
-using projectpath::CleanPath;
-using projectpath::StartsWithNoCase;
+using host::StartsWithNoCase;
 
 namespace {
 
@@ -27,6 +25,15 @@ uint32_t DiskSize(const std::string& path) {
   const int64_t size = host::FileSizeOf(path);
   if (size < 0) return ProjectFile::kMissingSize;
   return size < int64_t{ProjectFile::kMissingSize} ? static_cast<uint32_t>(size) : ProjectFile::kMissingSize - 1;
+}
+
+// Paths the model accepts are absolute host paths in the one clean form. Relative
+// paths, network names and "." or ".." parts are refused (empty), since they could
+// name a place outside a TOC's root.
+std::string CleanPath(std::string_view path) {
+  const bool networkName = path.size() > 1 && host::IsSeparator(path[0]) && host::IsSeparator(path[1]);
+  if (!host::IsAbsolutePath(path) || networkName || host::HasDotComponent(path)) return {};
+  return host::CleanPath(path);
 }
 
 struct Descent {

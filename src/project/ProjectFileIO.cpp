@@ -46,13 +46,12 @@ bool ProjectFileIO::SaveProjectFile(const ArchiveMemImage& image, const std::str
   {
     LuaConfig config("");
     if (SaveProject(image, config) && config.OpenWrite(StreamName(temp).c_str())) {
-      config.WriteAll(true);
+      written = config.WriteAll(true);
       config.CloseWrite();
-      written = true;
     }
   }
-  // The table writer cannot tell of a short write: only a file that reads back to the
-  // same project may replace the earlier one.
+  // Even a complete write must read back to the same project before it may replace
+  // the earlier one.
   ArchiveMemImage check;
   if (written && LoadProjectFile(check, temp) && check == image) {
     if (exists) KeepPermissions(path, temp);

@@ -20,7 +20,7 @@ class LineRule : public testing::TestWithParam<LineRuleCase> {};
 
 TEST_P(LineRule, GivesTheDocument) {
   TempFolder folder;
-  extractor::ConfigFile file;
+  ExtractorConfigFile file;
   testing::internal::CaptureStderr();  // the reports of malformed lines
   const bool loaded = file.Load(folder.Write("test.ini", GetParam().content).c_str());
   testing::internal::GetCapturedStderr();
@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ConfigDocument, LoadSelectsTheFirstSectionInByteOrder) {
   TempFolder folder;
-  extractor::ConfigFile file(folder.Write("t.ini", "[b]\nk=from b\n[a]\nk=from a\n[_]\nk=from underscore\n").c_str());
+  ExtractorConfigFile file(folder.Write("t.ini", "[b]\nk=from b\n[a]\nk=from a\n[_]\nk=from underscore\n").c_str());
   // '_' sorts after upper case but before lower case letters.
   EXPECT_STREQ(file.SectionName(0), "_");
   EXPECT_STREQ(file.SectionName(2), "b");
@@ -55,7 +55,7 @@ TEST(ConfigDocument, LoadSelectsTheFirstSectionInByteOrder) {
 }
 
 TEST(ConfigDocument, GetStringFailsWithAnEmptyBufferWhenNothingFits) {
-  extractor::ConfigFile file;
+  ExtractorConfigFile file;
   file.SetSection("S");
   ASSERT_TRUE(file.SetString("Key", "12345"));
   char value[8] = "garbage";
@@ -84,7 +84,7 @@ TEST(ConfigDocument, GetStringFailsWithAnEmptyBufferWhenNothingFits) {
 }
 
 TEST(ConfigDocument, SetStringRefusesWhatWouldNotSurviveASave) {
-  extractor::ConfigFile file;
+  ExtractorConfigFile file;
   file.SetSection("new");
   const std::pair<const char*, const char*> refused[] = {
       {"", "v"},   {nullptr, "v"}, {"k", nullptr}, {"a=b", "v"},  {"a;b", "v"},     {"k", "x=y"},
@@ -100,7 +100,7 @@ TEST(ConfigDocument, SetStringRefusesWhatWouldNotSurviveASave) {
 }
 
 TEST(ConfigDocument, NamesAreCutOrRefusedBeyondTheirLimit) {
-  extractor::ConfigFile file;
+  ExtractorConfigFile file;
   const std::string longKey(300, 'k');
   file.SetSection("s");
   ASSERT_TRUE(file.SetString(longKey.c_str(), "v"));
@@ -119,14 +119,14 @@ TEST(ConfigDocument, NamesAreCutOrRefusedBeyondTheirLimit) {
 }
 
 TEST(ConfigDocument, SaveTextIsSortedWithCrLfAndAClosingEmptyLine) {
-  extractor::ConfigFile file;
+  ExtractorConfigFile file;
   file.SetSection("version");
   file.SetString("version", "1.0.0");
   file.SetSection("files");
   file.SetString("file_2", "b.txt");
   file.SetString("file_10", "a.txt");
   EXPECT_EQ(file.SaveText(), "[files]\r\nfile_10=a.txt\r\nfile_2=b.txt\r\n[version]\r\nversion=1.0.0\r\n\r\n");
-  EXPECT_EQ(extractor::ConfigFile().SaveText(), "\r\n");
+  EXPECT_EQ(ExtractorConfigFile().SaveText(), "\r\n");
 }
 
 }  // namespace

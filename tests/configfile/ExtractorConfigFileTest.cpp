@@ -15,7 +15,7 @@ TEST(ExtractorConfigFile, ReportsGoToTheDebuggerOutputWithTheirOwnTexts) {
   TempFolder folder;
   const std::string path = folder.Write("v.ini", "k=1\n[a]\n[a]\nbroken\n");
   testing::internal::CaptureStderr();
-  extractor::ConfigFile file;
+  ExtractorConfigFile file;
   EXPECT_TRUE(file.Load(path.c_str()));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "Key outside section at line 0 from\n"
@@ -27,7 +27,7 @@ TEST(ExtractorConfigFile, ReadsLinesOfAnyEndingAndClassifiesTheFirst1023Characte
   TempFolder folder;
   const std::string longValue(5000, 'v');
   const std::string content = "[s]\nbare=lf\r\ncrlf=yes\n\t  tab=bed\nlong=" + longValue + "\nafter=1";
-  extractor::ConfigFile file(folder.Write("v.ini", content).c_str());
+  ExtractorConfigFile file(folder.Write("v.ini", content).c_str());
   ASSERT_TRUE(file.Load());
   // "long=" and the first 1018 characters of the value make the 1023 classified.
   EXPECT_EQ(DumpDocument(file), "s{after=1,bare=lf,crlf=yes,long=" + longValue.substr(0, 1018) + ",tab=bed}");
@@ -35,7 +35,7 @@ TEST(ExtractorConfigFile, ReadsLinesOfAnyEndingAndClassifiesTheFirst1023Characte
 
 TEST(ExtractorConfigFile, AFileThatCannotBeReadGivesFalseAndAnEmptyDocument) {
   TempFolder folder;
-  extractor::ConfigFile file(folder.Write("ok.ini", "[a]\nk=v\n").c_str());
+  ExtractorConfigFile file(folder.Write("ok.ini", "[a]\nk=v\n").c_str());
   ASSERT_TRUE(file.Load());
   EXPECT_FALSE(file.Load((folder / "missing.ini").c_str()));
   EXPECT_FALSE(file.Load());
@@ -54,18 +54,18 @@ TEST(ExtractorConfigFile, SaveWritesToTheLoadedNameAndClearsReadOnly) {
   TempFolder folder;
   const std::string path = folder.Write("version.ini", "[version]\nversion=1.0\n");
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-  extractor::ConfigFile file(path.c_str());
+  ExtractorConfigFile file(path.c_str());
   file.SetSection("files");
   ASSERT_TRUE(file.SetString("file_1", "data\\a.txt"));
   ASSERT_TRUE(file.Save());
   EXPECT_EQ(ReadWholeFile(path), "[files]\r\nfile_1=data\\a.txt\r\n[version]\r\nversion=1.0\r\n\r\n");
   EXPECT_TRUE(host::StatusOf(path) & host::FileStatus_Writable);
 
-  extractor::ConfigFile reread(path.c_str());
+  ExtractorConfigFile reread(path.c_str());
   EXPECT_EQ(DumpDocument(reread), DumpDocument(file));
 
   EXPECT_FALSE(file.Save((folder / "no/such/folder/v.ini").c_str()));
-  EXPECT_FALSE(extractor::ConfigFile().Save());
+  EXPECT_FALSE(ExtractorConfigFile().Save());
 }
 
 }  // namespace

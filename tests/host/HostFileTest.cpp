@@ -3,6 +3,9 @@
 
 #include "support/TempFolder.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 TEST(HostFile, DispositionsCreateTruncateAndPosition) {
@@ -61,4 +64,31 @@ TEST(FileSystem, ListFolderKeepsSpellingAndMarksFolders) {
   EXPECT_TRUE(entries[0].isFolder);
   EXPECT_EQ(entries[1].name, "Readme.txt");
   EXPECT_FALSE(entries[1].isFolder);
+}
+
+TEST(FileSystem, CreateFoldersMakesParentsButNotThroughAFile) {
+  TempFolder temp;
+  EXPECT_TRUE(host::CreateFolders(temp / "a/b//c/"));
+  EXPECT_TRUE(host::IsFolder(temp / "a/b/c"));
+  EXPECT_TRUE(host::CreateFolders(temp / "a/b"));
+  temp.Write("a/file", "x");
+  EXPECT_FALSE(host::CreateFolders(temp / "a/file/d"));
+  EXPECT_FALSE(host::CreateFolders(temp / "a/file"));
+  EXPECT_FALSE(host::PathExists(temp / "a/file/d"));
+}
+
+TEST(HostFile, ReadFullyGathersShortReadsAndStopsAtTheEnd) {
+  const std::string text = "0123456789";
+  size_t at = 0;
+  auto trickle = [&](void* to, size_t n) -> int64_t {
+    const size_t count = std::min<size_t>({n, 3, text.size() - at});
+    std::memcpy(to, text.data() + at, count);
+    at += count;
+    return static_cast<int64_t>(count);
+  };
+  char buffer[16] = {};
+  EXPECT_EQ(host::ReadFully(trickle, buffer, 8), 8);
+  EXPECT_EQ(host::ReadFully(trickle, buffer + 8, 8), 2);
+  EXPECT_EQ(std::string(buffer), text);
+  EXPECT_EQ(host::ReadFully([](void*, size_t) -> int64_t { return -1; }, buffer, 4), -1);
 }

@@ -1,7 +1,7 @@
 #include "host/FileSystem.h"
 #include "package/PIException.h"
 #include "package/PIPackage.h"
-#include "package/WideText.h"
+#include "host/WideText.h"
 
 #include "PackageFixture.h"
 #include "support/TempFolder.h"
@@ -200,8 +200,8 @@ TEST(PackageExtract, RecordsThatWouldLeaveTheDestinationAreRefused) {
     temp.MakeFolder("root/dest/sub");
     const std::string package = WriteRawPackage(temp / "setup", {file, {u"", u"ok.txt", "fine"}});
     PIPackage reader = Read(package);
-    EXPECT_EQ(Extract(reader, destination), "Failed to extract " + ToNarrow(file.name))
-        << ToNarrow(file.folder + file.name);
+    EXPECT_EQ(Extract(reader, destination), "Failed to extract " + host::ToNarrow(file.name))
+        << host::ToNarrow(file.folder + file.name);
     EXPECT_EQ(temp.Read("root/dest/ok.txt"), "fine") << "files before the refused one stay";
     EXPECT_FALSE(host::PathExists(root + "/evil"));
     EXPECT_FALSE(host::PathExists(temp / "evil"));

@@ -3,7 +3,7 @@
 #include "package/PIPackage.h"
 #include "package/PackageFormat.h"
 #include "package/TocWriter.h"
-#include "package/WideText.h"
+#include "host/WideText.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 
 using namespace PackerInternalInfo;
 
-std::u16string W(std::string_view text) { return ToWide(text); }
+std::u16string W(std::string_view text) { return host::ToWide(text); }
 
 std::string PatternBytes(size_t size, unsigned seed) {
   std::string bytes(size, '\0');

@@ -1,5 +1,4 @@
 #include "package/PathNames.h"
-#include "package/WideText.h"
 
 #include "PackageFixture.h"
 
@@ -50,12 +49,4 @@ TEST(PathNames, JoinAndHostForm) {
   EXPECT_EQ(JoinPathName(u"d\\", u"a"), u"d\\a");
   EXPECT_EQ(JoinPathName(u"/d/", u"a"), u"/d/a");
   EXPECT_EQ(ToHostPath(u"data\\art\\a.txt"), "data/art/a.txt");
-}
-
-TEST(WideText, ConvertsBothWaysAndReplacesBrokenUnits) {
-  const std::u16string wide = u"Spi\u00e9l \u6e38\u620f \U0001F3AE";
-  EXPECT_EQ(ToNarrow(wide), "Spi\xc3\xa9l \xe6\xb8\xb8\xe6\x88\x8f \xf0\x9f\x8e\xae");
-  EXPECT_EQ(ToWide(ToNarrow(wide)), wide);
-  EXPECT_EQ(ToNarrow(std::u16string(1, char16_t(0xd800)) + u"x"), "\xef\xbf\xbdx");
-  EXPECT_EQ(ToWide("a\xff" "b\xc0\xaf"), u"a\ufffdb\ufffd\ufffd");
 }

@@ -4,7 +4,7 @@
 #include "package/PIPackage.h"
 #include "package/RegistryDestination.h"
 #include "package/UnparcelSession.h"
-#include "package/WideText.h"
+#include "host/WideText.h"
 
 #include "PackageFixture.h"
 #include "support/TempFolder.h"

@@ -3,7 +3,7 @@
 #include "package/ExtractorQuestions.h"
 #include "package/PIPackage.h"
 #include "package/UnparcelSession.h"
-#include "package/WideText.h"
+#include "host/WideText.h"
 
 #include "PackageFixture.h"
 #include "support/TempFolder.h"

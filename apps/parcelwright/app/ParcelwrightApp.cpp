@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr size_t kWorkingDirSize = 260;
 constexpr size_t kRegistryKeySize = 256;
 
 // The first argument that is not an option names the file to open. Values of the
@@ -61,7 +60,7 @@ bool ParcelwrightApp::InitInstance(const std::vector<std::string>& arguments) {
   m_initStages[Stage_Platform] = true;
 
   if (Pipeline::Init(m_programPath.c_str()) != Pipeline::Init_Ok) return Fail("Failed to load pipeline.ini");
-  char workingDir[kWorkingDirSize];
+  char workingDir[host::kMaxPath];
   if (Pipeline::Instance().GetPath("global", "wkdir", workingDir, sizeof workingDir)) ChangeDirectory(workingDir);
   m_initStages[Stage_Pipeline] = true;
 

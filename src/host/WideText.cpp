@@ -1,6 +1,6 @@
-#include "package/WideText.h"
+#include "host/WideText.h"
 
-namespace PackerInternalInfo {
+namespace host {
 
 namespace {
 
@@ -90,4 +90,4 @@ std::u16string ToWide(std::string_view text) {
   return out;
 }
 
-}  // namespace PackerInternalInfo
+}  // namespace host
