@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "CategoryListener.h"
 #include "host/FileSystem.h"
+#include "platform/CategoryListener.h"
 #include "Console.h"
 #include "ExitCode.h"
 #include "filesystem/ArchiveBuilder.h"
@@ -70,7 +70,7 @@ int BuildCommand::Run(Console& console) {
     float progress = 0;
     while (builder.BuildStep(success, progress, text)) console.Progress(progress, text);
   } else if (image.GetTOCCount() == 0) {
-    text = "The project has no Table of Contents";
+    text = kNoTOCText;
   }
   console.EndProgress();
   if (!success) {

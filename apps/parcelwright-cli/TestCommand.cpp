@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "CategoryListener.h"
+#include "platform/CategoryListener.h"
 #include "Console.h"
 #include "ExitCode.h"
 #include "filesystem/Archive.h"

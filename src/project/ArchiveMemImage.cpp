@@ -90,13 +90,22 @@ ProjectFolder* CreateFolders(ProjectFolder* pInsert, const std::string& folderpa
 
 }  // namespace
 
+void ArchiveMemImage::SetArchiveName(const std::string& name) {
+  if (name == m_archiveName) return;
+  m_archiveName = name;
+  ++m_changeCount;
+}
+
 ProjectTOC* ArchiveMemImage::GetTOC(size_t index) { return index < m_tocList.size() ? &m_tocList[index] : nullptr; }
 
 const ProjectTOC* ArchiveMemImage::GetTOC(size_t index) const {
   return index < m_tocList.size() ? &m_tocList[index] : nullptr;
 }
 
-ProjectTOC& ArchiveMemImage::AppendTOC() { return m_tocList.emplace_back(); }
+ProjectTOC& ArchiveMemImage::AppendTOC() {
+  ++m_changeCount;
+  return m_tocList.emplace_back();
+}
 
 bool ArchiveMemImage::CreateTOC(const std::string& name, const std::string& alias, const std::string& rootPath,
                                 UserPrompt& prompt) {
@@ -117,6 +126,7 @@ bool ArchiveMemImage::CreateTOC(const std::string& name, const std::string& alia
   toc.m_rootPath = host::WithTrailingSeparator(root);
   toc.m_rootFolder.m_fullpath = toc.m_rootPath;
   toc.m_storageRules = StorageRule::DefaultRules();
+  ++m_changeCount;
   return true;
 }
 
@@ -135,12 +145,14 @@ bool ArchiveMemImage::EditTOC(size_t index, const std::string& name, const std::
   }
   toc.m_name = name;
   toc.m_alias = alias;
+  if (changed) ++m_changeCount;
   return changed;
 }
 
 bool ArchiveMemImage::RemoveTOC(size_t TOCIndex) {
   dbAssert(TOCIndex < m_tocList.size());
   m_tocList.erase(m_tocList.begin() + static_cast<std::ptrdiff_t>(TOCIndex));
+  ++m_changeCount;
   return true;
 }
 
@@ -156,6 +168,7 @@ int ArchiveMemImage::AddProjectFile(size_t index, const std::string& path) {
       return AddFile_OutsideRoot;
     case Location_Partial:
       folder = CreateFolders(folder, folderpath);
+      ++m_changeCount;
       break;
     case Location_Found:
       break;
@@ -165,6 +178,7 @@ int ArchiveMemImage::AddProjectFile(size_t index, const std::string& path) {
   const uint32_t size = DiskSize(clean);
   if (size == ProjectFile::kMissingSize) return AddFile_NotFound;
   folder->m_files.push_back({std::string(host::NameOf(clean)), clean, ProjectFile::kStorageByRules, size});
+  ++m_changeCount;
   return AddFile_Added;
 }
 
@@ -203,6 +217,7 @@ bool ArchiveMemImage::RemoveProjectFile(size_t TOCindex, const std::string& path
   for (auto it = folder->m_files.begin(); it != folder->m_files.end(); ++it) {
     if (!host::EqualsNoCase(it->m_path, clean)) continue;
     folder->m_files.erase(it);
+    ++m_changeCount;
     return true;
   }
   return false;
@@ -215,6 +230,7 @@ bool ArchiveMemImage::RemoveProjectFolder(size_t index, const std::string& folde
   if (!descent.found) return false;
   std::vector<ProjectFolder>& siblings = descent.parent->m_folders;
   siblings.erase(siblings.begin() + (descent.folder - siblings.data()));
+  ++m_changeCount;
   return true;
 }
 
@@ -225,9 +241,28 @@ ProjectFolder* ArchiveMemImage::FindFolder(size_t index, const std::string& fold
   return descent.found ? descent.folder : nullptr;
 }
 
+const ProjectFolder* ArchiveMemImage::FindFolder(size_t index, const std::string& folderPath) const {
+  // The search changes nothing; only the pointer it returns would allow changes.
+  return const_cast<ArchiveMemImage*>(this)->FindFolder(index, folderPath);
+}
+
+const ProjectFolder* ArchiveMemImage::GetProjectFolder(size_t index, const std::string& folderPath) const {
+  const ProjectTOC* toc = GetTOC(index);
+  if (toc == nullptr) return nullptr;
+  if (host::EqualsNoCase(CleanPath(host::WithTrailingSeparator(folderPath)), toc->m_rootFolder.m_fullpath))
+    return &toc->m_rootFolder;
+  return FindFolder(index, folderPath);
+}
+
 void ArchiveMemImage::RefreshFiles() {
-  for (ProjectTOC& toc : m_tocList)
-    toc.m_rootFolder.ForEachFile([](ProjectFile& file) { file.m_size = DiskSize(file.m_path); });
+  for (ProjectTOC& toc : m_tocList) {
+    toc.m_rootFolder.ForEachFile([this](ProjectFile& file) {
+      const uint32_t size = DiskSize(file.m_path);
+      if (size == file.m_size) return;
+      file.m_size = size;
+      ++m_changeCount;
+    });
+  }
 }
 
 int32_t ArchiveMemImage::GetStorage(size_t index, const ProjectFile& file) const {
@@ -237,4 +272,8 @@ int32_t ArchiveMemImage::GetStorage(size_t index, const ProjectFile& file) const
 
 const char* ArchiveMemImage::GetStorageName(size_t index, const ProjectFile& file) const {
   return CompressionTypeText(static_cast<uint8_t>(GetStorage(index, file)));
+}
+
+bool ArchiveMemImage::operator==(const ArchiveMemImage& other) const {
+  return m_archiveName == other.m_archiveName && m_tocList == other.m_tocList;
 }

@@ -12,7 +12,9 @@ class UserPrompt;
 
 // An archive project in memory: the archive's name and its TOCs, each a tree of
 // files on disk below a root folder. Paths are compared without regard to case.
-// Pointers into the tree stay valid only until the tree is next changed.
+// Pointers into the tree stay valid only until the tree is next changed: what must
+// outlive a change holds a TOC index and a path, and GetChangeCount tells whether
+// anything changed since it was last looked at.
 class ArchiveMemImage {
  public:
   enum AddFileResult : int {
@@ -23,7 +25,7 @@ class ArchiveMemImage {
     AddFile_NoSuchTOC = 4,
   };
 
-  void SetArchiveName(const std::string& name) { m_archiveName = name; }
+  void SetArchiveName(const std::string& name);
   const std::string& GetArchiveName() const { return m_archiveName; }
 
   size_t GetTOCCount() const { return m_tocList.size(); }
@@ -51,6 +53,9 @@ class ArchiveMemImage {
   bool RemoveProjectFolder(size_t index, const std::string& folderPath);
   // A folder below the root (never the root itself), or null.
   ProjectFolder* FindFolder(size_t index, const std::string& folderPath);
+  const ProjectFolder* FindFolder(size_t index, const std::string& folderPath) const;
+  // The TOC's root folder or a folder below it, or null.
+  const ProjectFolder* GetProjectFolder(size_t index, const std::string& folderPath) const;
 
   // Re-reads every file's size; files gone from the disk stay, marked missing.
   void RefreshFiles();
@@ -59,12 +64,17 @@ class ArchiveMemImage {
   int32_t GetStorage(size_t index, const ProjectFile& file) const;
   const char* GetStorageName(size_t index, const ProjectFile& file) const;
 
+  // Grows with every change made through the operations above (not through pointers
+  // they hand out); an image assigned from another takes over its count.
+  uint64_t GetChangeCount() const { return m_changeCount; }
+
   // Same name and the same TOCs, rules and trees in the same order.
-  bool operator==(const ArchiveMemImage&) const = default;
+  bool operator==(const ArchiveMemImage& other) const;
 
  private:
   bool AddFolderOnce(size_t index, const std::string& folderPath, std::set<std::string>& visited);
 
   std::string m_archiveName;
   std::vector<ProjectTOC> m_tocList;
+  uint64_t m_changeCount = 0;
 };

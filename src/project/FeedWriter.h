@@ -5,6 +5,9 @@
 class ArchiveBuilder;
 class ArchiveMemImage;
 
+// Why a project without a TOC does not build.
+inline constexpr char kNoTOCText[] = "The project has no Table of Contents";
+
 // The archive name as the build command hands it to the writer: empty when it does
 // not fit a buffer of 128 UTF-16 code units with its terminator (the writer itself
 // cuts longer names that do fit).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The questions the project code asks the user. The desktop program answers them
 // with real dialogs; tests answer them from a script.
@@ -16,4 +17,8 @@ class UserPrompt {
   // filter is "Description|*.ext|..."; path holds the proposal and receives the choice.
   virtual bool ChooseFile(const std::string& caption, const std::string& filter, bool forSaving, std::string& path) = 0;
   virtual bool ChooseFolder(const std::string& caption, std::string& path) = 0;
+  // Existing files, starting in folder; paths receives them. A prompt that answers
+  // one file at a time gives the one ChooseFile gives.
+  virtual bool ChooseFiles(const std::string& caption, const std::string& filter, const std::string& folder,
+                           std::vector<std::string>& paths);
 };

@@ -1,6 +1,7 @@
 #include <QTreeWidgetItem>
 
 #include "AppTest.h"
+#include "SameColour.h"
 #include "TestArchives.h"
 #include "viewer/ArchiveImageStrip.h"
 #include "viewer/ArchiveView.h"
@@ -12,7 +13,7 @@ namespace {
 // One line per item, indented by depth: "label [image]".
 void Dump(const QTreeWidgetItem* item, int depth, std::string& out) {
   out += std::string(size_t(depth) * 2, ' ') + item->text(0).toStdString() + " [" +
-         std::to_string(item->data(0, ArchiveView::kImageRole).toInt()) + "]\n";
+         std::to_string(item->data(0, ArchiveImageStrip::kImageRole).toInt()) + "]\n";
   for (int i = 0; i < item->childCount(); ++i) Dump(item->child(i), depth + 1, out);
 }
 
@@ -79,14 +80,30 @@ TEST_F(ArchiveViewTest, StatisticsOfCompressedDataBelowOneStoredKilobyte) {
   EXPECT_EQ(text.find("nan"), std::string::npos) << text;
 }
 
+// The client area lies inside a two-pixel sunken border.
 TEST_F(ArchiveViewTest, TreeKeepsAtLeastItsMinimumHeight) {
   ArchiveView& view = Open(MakeArchive(m_folder, "layout.big", {{"Data", "a.txt", "a"}}));
-  view.resize(400, 500);
-  EXPECT_EQ(view.GetTree()->geometry(), QRect(0, 0, 400, 395));
-  EXPECT_EQ(view.GetStatsPanel()->geometry(), QRect(0, 395, 400, 105));
-  view.resize(400, 150);
-  EXPECT_EQ(view.GetTree()->geometry(), QRect(0, 0, 400, 105));
-  EXPECT_EQ(view.GetStatsPanel()->geometry(), QRect(0, 105, 400, 45));
+  view.resize(404, 504);
+  EXPECT_EQ(view.GetTree()->geometry(), QRect(2, 2, 400, 395));
+  EXPECT_EQ(view.GetStatsPanel()->geometry(), QRect(2, 397, 400, 105));
+  view.resize(404, 154);
+  EXPECT_EQ(view.GetTree()->geometry(), QRect(2, 2, 400, 105));
+  EXPECT_EQ(view.GetStatsPanel()->geometry(), QRect(2, 107, 400, 45));
+}
+
+TEST_F(ArchiveViewTest, ViewHasASunkenBorder) {
+  ArchiveView& view = Open(MakeArchive(m_folder, "border.big", {{"Data", "a.txt", "a"}}));
+  view.resize(300, 300);
+  const QImage image = view.grab().toImage();
+  const QPalette& colours = view.palette();
+  const int right = image.width() - 1;
+  const int bottom = image.height() - 1;
+  EXPECT_TRUE(SameColour(image.pixelColor(5, 0), colours.color(QPalette::Dark)));
+  EXPECT_TRUE(SameColour(image.pixelColor(0, 5), colours.color(QPalette::Dark)));
+  EXPECT_TRUE(SameColour(image.pixelColor(5, bottom), colours.color(QPalette::Light)));
+  EXPECT_TRUE(SameColour(image.pixelColor(right, 5), colours.color(QPalette::Light)));
+  EXPECT_TRUE(SameColour(image.pixelColor(5, 1), colours.color(QPalette::Shadow)));
+  EXPECT_TRUE(SameColour(image.pixelColor(right - 1, 5), colours.color(QPalette::Button)));
 }
 
 TEST(ArchiveImageStripTest, SevenImagesSideBySide) {

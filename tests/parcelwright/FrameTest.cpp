@@ -1,7 +1,10 @@
+#include <QAction>
 #include <QImage>
+#include <QKeySequence>
 #include <QPixmap>
 
 #include "AppTest.h"
+#include "SameColour.h"
 #include "TestArchives.h"
 #include "frame/CommandIds.h"
 #include "frame/DocViewCreator.h"
@@ -11,14 +14,6 @@
 #include "viewer/ArchiveView.h"
 
 namespace {
-
-// Palette colours may carry more precision than a pixel keeps.
-testing::AssertionResult SameColour(const QColor& pixel, const QColor& expected) {
-  const bool near = std::abs(pixel.red() - expected.red()) <= 1 && std::abs(pixel.green() - expected.green()) <= 1 &&
-                    std::abs(pixel.blue() - expected.blue()) <= 1;
-  if (near) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << pixel.name().toStdString() << " is not " << expected.name().toStdString();
-}
 
 class FrameTest : public AppTest {
  protected:
@@ -94,7 +89,7 @@ TEST_F(FrameTest, CancelledSaveQuestionKeepsTheDocument) {
 
 TEST_F(FrameTest, UnknownTypeLeavesTheOpenDocument) {
   ASSERT_NE(m_app->OpenDocumentFile(m_first), nullptr);
-  EXPECT_EQ(m_app->OpenDocumentFile(m_folder.Write("x.arciv", "")), nullptr);
+  EXPECT_EQ(m_app->OpenDocumentFile(m_folder.Write("x.arc", "")), nullptr);
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Unrecognized File Type"});
   EXPECT_EQ(Frame().GetActiveDocument()->GetPathName(), m_first);
 }
@@ -105,6 +100,18 @@ TEST_F(FrameTest, FailedOpenLeavesTheFrameEmpty) {
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Error loading archive."});
   EXPECT_EQ(Frame().FindView(), nullptr);
   EXPECT_EQ(MenuBarTitles(), (std::vector<std::string>{"&File", "&Help"}));
+  // The first archive was closed on the way: the caption names no document.
+  EXPECT_EQ(Frame().windowTitle().toStdString(), "Parcelwright");
+}
+
+TEST_F(FrameTest, FileCommandsHaveTheUsualKeys) {
+  const std::pair<int, const char*> keys[] = {{Command_FileNew, "Ctrl+N"},   {Command_FileOpen, "Ctrl+O"},
+                                              {Command_FileSave, "Ctrl+S"},  {Command_FileClose, "Ctrl+W"},
+                                              {Command_AppExit, "Ctrl+Q"}};
+  for (const auto& [command, key] : keys) {
+    ASSERT_NE(Frame().FindCommandAction(command), nullptr) << key;
+    EXPECT_EQ(Frame().FindCommandAction(command)->shortcut(), QKeySequence(QString::fromLatin1(key))) << key;
+  }
 }
 
 TEST_F(FrameTest, EmptyClientAreaIsDarkGreyWithASunkenBorder) {
@@ -130,7 +137,8 @@ TEST_F(FrameTest, TemplateFiltersAndTypeSelection) {
   EXPECT_TRUE(docTemplate.SelectDocTypeByPath("/some/where/X.Big"));
   EXPECT_FALSE(docTemplate.SelectDocTypeByPath("/some/where.big/noext"));
   EXPECT_TRUE(docTemplate.SelectDocType("ARCHIVE"));
-  EXPECT_FALSE(docTemplate.SelectDocType("Create Archive"));
+  EXPECT_TRUE(docTemplate.SelectDocType("create archive"));
+  EXPECT_FALSE(docTemplate.SelectDocType("Archive Project"));
 
   ASSERT_NE(m_app->OpenDocumentFile(m_first), nullptr);
   EXPECT_EQ(docTemplate.GetSaveFilter(), "Archive (*.big)|*.big||");

@@ -47,7 +47,8 @@ TEST_F(StartupTest, WithPipelineShowsTheEmptyFrame) {
   const MDSDIDocTemplate* docTemplate = m_app->GetFirstDocTemplate();
   ASSERT_NE(docTemplate, nullptr);
   EXPECT_EQ(docTemplate->GetSelectedType(), "Archive");
-  EXPECT_EQ(docTemplate->GetOpenFilter(), "Data Files (*.big)|*.big|Archive (*.big)|*.big|");
+  EXPECT_EQ(docTemplate->GetOpenFilter(),
+            "Data Files (*.arciv; *.big)|*.arciv; *.big|Create Archive (*.arciv)|*.arciv|Archive (*.big)|*.big|");
 }
 
 TEST_F(StartupTest, OpensTheArchiveNamedOnTheCommandLine) {

@@ -18,8 +18,8 @@ class ModFrameWnd : public MDSDIFrameWnd {
 
   void UpdateFrameTitle() override;
 
-  std::string GetMessageText() const;
-  void SetMessageText(const std::string& text);
+  std::string GetMessageText() const override;
+  void SetMessageText(const std::string& text) override;
 
  protected:
   bool event(QEvent* event) override;

@@ -19,6 +19,7 @@
 #include "host/HostPath.h"
 #include "platform/Diag.h"
 #include "platform/Platform.h"
+#include "projectdoc/CreateArchiveCreator.h"
 #include "viewer/ArchiveDoc.h"
 #include "viewer/ArchiveView.h"
 
@@ -79,6 +80,8 @@ bool ParcelwrightApp::InitInstance(const std::vector<std::string>& arguments) {
   }
 
   auto docTemplate = std::make_unique<MDSDIDocTemplate>(kTypeMenuPosition, kTitle);
+  docTemplate->RegisterCreator(std::make_unique<CreateArchiveCreator>(), "Create Archive", ".arciv", Menu_Project,
+                               "&Archive");
   docTemplate->RegisterCreator(std::make_unique<StandardCreatorTempl<ArchiveDoc, ArchiveView>>(), "Archive", ".big",
                                Menu_Archive, "&Archive");
   docTemplate->SelectDocType("Archive");
@@ -106,21 +109,6 @@ int ParcelwrightApp::ExitInstance() {
 }
 
 ModFrameWnd* ParcelwrightApp::GetMainFrame() const { return dynamic_cast<ModFrameWnd*>(GetMainWnd()); }
-
-void ParcelwrightApp::PushStatusText(const std::string& text) {
-  ModFrameWnd* frame = GetMainFrame();
-  if (frame == nullptr) return;
-  m_textStack.push(frame->GetMessageText());
-  frame->SetMessageText(text);
-}
-
-void ParcelwrightApp::PopStatusText() {
-  ModFrameWnd* frame = GetMainFrame();
-  if (frame == nullptr) return;
-  dbAssert(!m_textStack.empty());
-  frame->SetMessageText(m_textStack.top());
-  m_textStack.pop();
-}
 
 void ParcelwrightApp::OnFileNew() {
   NewFileDlg dialog(GetMainWnd());

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <stack>
 #include <string>
 #include <vector>
 
@@ -32,9 +31,6 @@ class ParcelwrightApp : public Application {
   bool StageDone(InitStage stage) const { return m_initStages[stage]; }
   ModFrameWnd* GetMainFrame() const;
 
-  void PushStatusText(const std::string& text);
-  void PopStatusText();
-
   void OnFileNew();
   void OnAppAbout();
 
@@ -46,5 +42,4 @@ class ParcelwrightApp : public Application {
 
   std::string m_programPath;
   std::array<bool, Stage_Count> m_initStages{};
-  std::stack<std::string> m_textStack;
 };

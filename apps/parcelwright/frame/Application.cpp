@@ -111,6 +111,21 @@ bool Application::OnUpdateCommand(int id, bool& enabled) {
   return true;
 }
 
+void Application::PushStatusText(const std::string& text) {
+  auto* frame = dynamic_cast<MDSDIFrameWnd*>(m_pMainWnd.get());
+  if (frame == nullptr) return;
+  m_textStack.push(frame->GetMessageText());
+  frame->SetMessageText(text);
+}
+
+void Application::PopStatusText() {
+  auto* frame = dynamic_cast<MDSDIFrameWnd*>(m_pMainWnd.get());
+  if (frame == nullptr) return;
+  dbAssert(!m_textStack.empty());
+  frame->SetMessageText(m_textStack.top());
+  m_textStack.pop();
+}
+
 int Application::ExitFramework() {
   if (m_pRecentFileList) m_pRecentFileList->Save();
   return 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <stack>
 #include <string>
 
 #include "frame/CommandTarget.h"
@@ -50,6 +51,11 @@ class Application : public CommandTarget {
   // Runs OnIdle with rising counts until it wants no more.
   void RunIdle();
 
+  // Shows text in the frame's message pane, keeping the text it replaces.
+  void PushStatusText(const std::string& text);
+  // Shows again the text the last PushStatusText replaced.
+  void PopStatusText();
+
   bool OnCommand(int id) override;
   bool OnUpdateCommand(int id, bool& enabled) override;
 
@@ -64,4 +70,5 @@ class Application : public CommandTarget {
   std::unique_ptr<MDSDIDocTemplate> m_pDocTemplate;
   std::unique_ptr<RecentFileList> m_pRecentFileList;
   std::unique_ptr<QWidget> m_pMainWnd;
+  std::stack<std::string> m_textStack;
 };

@@ -3,8 +3,17 @@
 // Command identifiers: the identity of every menu entry and keyboard shortcut.
 enum CommandId : int {
   Command_None = 0,
+  Command_BuildArchive = 302,
   Command_TestArchive = 303,
   Command_ExtractArchive = 304,
+  Command_AddFolder = 323,
+  Command_Delete = 325,
+  Command_AddFiles = 326,
+  Command_TreeNewTOC = 505,
+  Command_EditTOC = 506,
+  Command_NewTOC = 510,
+  Command_ArchiveInfo = 516,
+  Command_RefreshFiles = 546,
   Command_FileNew = 57600,
   Command_FileOpen = 57601,
   Command_FileClose = 57602,

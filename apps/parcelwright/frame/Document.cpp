@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame/Application.h"
+#include "frame/DefaultExtension.h"
 #include "frame/MDSDIDocTemplate.h"
 #include "project/UserPrompt.h"
 #include "frame/View.h"
@@ -42,7 +43,7 @@ bool Document::DoSave(const std::string& path, bool replace) {
       return false;
     }
     // A name typed without an extension gets the type's own.
-    if (host::NameOf(target).find('.') == std::string_view::npos) target += m_pDocTemplate->GetDefaultExtension();
+    target = WithDefaultExtension(target, m_pDocTemplate->GetDefaultExtension());
   }
   WaitCursor wait;
   if (!OnSaveDocument(target)) return false;

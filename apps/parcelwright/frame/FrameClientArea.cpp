@@ -3,21 +3,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "frame/SunkenBorder.h"
 #include "platform/Diag.h"
-
-namespace {
-
-// Top and left in one colour, bottom and right in the other.
-void DrawEdge(QPainter& painter, const QRect& rect, const QColor& topLeft, const QColor& bottomRight) {
-  painter.setPen(topLeft);
-  painter.drawLine(rect.topLeft(), rect.topRight());
-  painter.drawLine(rect.topLeft(), rect.bottomLeft());
-  painter.setPen(bottomRight);
-  painter.drawLine(rect.bottomLeft(), rect.bottomRight());
-  painter.drawLine(rect.topRight(), rect.bottomRight());
-}
-
-}  // namespace
 
 FrameClientArea::FrameClientArea(QWidget* parent) : QWidget(parent), m_background(palette().color(QPalette::Window)) {
   auto* layout = new QVBoxLayout(this);
@@ -41,8 +28,5 @@ void FrameClientArea::paintEvent(QPaintEvent*) {
   if (m_pane != nullptr) return;
   QPainter painter(this);
   painter.fillRect(rect(), m_background);
-  const QPalette& colours = palette();
-  const QRect outer = rect();
-  DrawEdge(painter, outer, colours.color(QPalette::Dark), colours.color(QPalette::Light));
-  DrawEdge(painter, outer.adjusted(1, 1, -1, -1), colours.color(QPalette::Shadow), colours.color(QPalette::Button));
+  DrawSunkenBorder(painter, rect(), palette());
 }

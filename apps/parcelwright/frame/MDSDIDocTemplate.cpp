@@ -145,14 +145,14 @@ Document* MDSDIDocTemplate::OpenDocumentFile(const std::optional<std::string>& p
     WaitCursor wait;
     pDocument->SetModifiedFlag(false);
     if (!pDocument->OnOpenDocument(*path)) {
-      pFrame->DestroyPane();
+      CloseFailedDocument(*pFrame);
       return nullptr;
     }
     pDocument->SetPathName(*path);
   } else {
     pDocument->SetTitle(kUntitled);
     if (!pDocument->OnNewDocument()) {
-      pFrame->DestroyPane();
+      CloseFailedDocument(*pFrame);
       return nullptr;
     }
   }
@@ -161,6 +161,12 @@ Document* MDSDIDocTemplate::OpenDocumentFile(const std::optional<std::string>& p
   m_pDocument = pDocument;
   dbAssert(m_curDocType != size_t(-1));
   return pDocument;
+}
+
+void MDSDIDocTemplate::CloseFailedDocument(MDSDIFrameWnd& frame) {
+  frame.DestroyPane();
+  // The document that was open before is gone too: the caption must not name it.
+  frame.UpdateFrameTitle();
 }
 
 void MDSDIDocTemplate::AddDocument(Document* document) {

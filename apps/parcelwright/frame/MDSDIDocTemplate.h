@@ -10,6 +10,7 @@
 #include "frame/DocTypeEntry.h"
 
 class Document;
+class MDSDIFrameWnd;
 
 // The one document template: a list of document types of which at most one
 // document is open at a time. Opening or creating another first closes the current
@@ -52,6 +53,8 @@ class MDSDIDocTemplate {
 
  private:
   const DocTypeEntry* OpenType() const;
+  // Destroys the view of a document that failed to open or initialise, which deletes it.
+  void CloseFailedDocument(MDSDIFrameWnd& frame);
 
   std::vector<DocTypeEntry> m_docTypes;
   std::string m_selectedType;

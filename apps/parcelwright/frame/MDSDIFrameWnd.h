@@ -40,6 +40,9 @@ class MDSDIFrameWnd : public QMainWindow, public CommandTarget {
   // Runs the initial update of the document's views, refreshes the caption and shows the frame.
   void InitialUpdateFrame(Document* document);
   virtual void UpdateFrameTitle() = 0;
+  // The text of the status bar's message pane.
+  virtual std::string GetMessageText() const = 0;
+  virtual void SetMessageText(const std::string& text) = 0;
 
   void LoadMenuBar(int menuId);
   // Inserts the popup of a menu resource into the menu bar at position.

@@ -7,13 +7,13 @@ namespace {
 constexpr MenuItemResource kFileMenu[] = {
     {Command_FileNew, "&New", "Create a new document", "Ctrl+N"},
     {Command_FileOpen, "&Open...", "Open an existing document", "Ctrl+O"},
-    {Command_FileClose, "&Close", "Close the document", ""},
+    {Command_FileClose, "&Close", "Close the document", "Ctrl+W"},
     {Command_FileSave, "&Save", "Save the document", "Ctrl+S"},
     {Command_FileSaveAs, "Save &As...", "Save the document under a new name", ""},
     {0, "", "", ""},
     {Command_FileRecent1, "Recent File", "Open this document", ""},
     {0, "", "", ""},
-    {Command_AppExit, "E&xit", "Quit the program", ""},
+    {Command_AppExit, "E&xit", "Quit the program", "Ctrl+Q"},
 };
 
 constexpr MenuItemResource kHelpMenu[] = {
@@ -34,6 +34,44 @@ constexpr PopupResource kArchiveMenu[] = {
     {"&Archive", kArchiveMenuItems},
 };
 
+constexpr MenuItemResource kProjectMenuItems[] = {
+    {Command_ArchiveInfo, "&Archive Info", "Edit archive information", ""},
+    {Command_NewTOC, "New &TOC", "Create new table of contents in the archive", ""},
+    {0, "", "", ""},
+    {Command_RefreshFiles, "&Refresh Files", "Refresh files in the archive", ""},
+    {0, "", "", ""},
+    {Command_BuildArchive, "&Build Archive", "Build archive from the files", ""},
+};
+
+constexpr PopupResource kProjectMenu[] = {
+    {"&Archive", kProjectMenuItems},
+};
+
+constexpr MenuItemResource kFolderContextItems[] = {
+    {Command_TreeNewTOC, "&New TOC", "", ""},
+    {Command_EditTOC, "&Edit TOC", "", ""},
+    {0, "", "", ""},
+    {Command_AddFiles, "&Add Files", "", ""},
+    {Command_AddFolder, "Add &Folder", "", ""},
+    {0, "", "", ""},
+    {Command_Delete, "&Delete", "", ""},
+};
+
+constexpr PopupResource kFolderContextMenu[] = {
+    {"Folder", kFolderContextItems},
+};
+
+constexpr MenuItemResource kFileContextItems[] = {
+    {Command_AddFiles, "&Add Files", "", ""},
+    {Command_AddFolder, "Add &Folder", "", ""},
+    {0, "", "", ""},
+    {Command_Delete, "&Delete", "", ""},
+};
+
+constexpr PopupResource kFileContextMenu[] = {
+    {"File", kFileContextItems},
+};
+
 struct MenuResourceEntry {
   int menuId;
   std::span<const PopupResource> popups;
@@ -42,6 +80,9 @@ struct MenuResourceEntry {
 constexpr MenuResourceEntry kMenus[] = {
     {Menu_MainFrame, kMainFrameMenu},
     {Menu_Archive, kArchiveMenu},
+    {Menu_Project, kProjectMenu},
+    {Menu_FolderContext, kFolderContextMenu},
+    {Menu_FileContext, kFileContextMenu},
 };
 
 }  // namespace

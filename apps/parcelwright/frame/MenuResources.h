@@ -6,6 +6,9 @@
 enum MenuResourceId : int {
   Menu_MainFrame = 201,  // the frame's menu bar
   Menu_Archive = 205,    // shown while an archive is open
+  Menu_Project = 206,    // shown while an archive project is open
+  Menu_FolderContext = 503,  // the project's folder tree
+  Menu_FileContext = 504,    // the project's file list
 };
 
 // One entry; command 0 is a separator.

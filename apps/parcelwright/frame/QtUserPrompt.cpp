@@ -1,9 +1,13 @@
 #include "frame/QtUserPrompt.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
+
+#include "host/FileSystem.h"
+#include "host/HostPath.h"
 
 namespace {
 
@@ -21,6 +25,16 @@ QStringList ToQtFilters(const std::string& filter) {
     filters << QStringLiteral("%1 (%2)").arg(name, patterns.join(u' '));
   }
   return filters;
+}
+
+// "big" for "Archive (*.big)|*.big||": the extension a saved name gets when it has none,
+// so the dialog also asks before replacing a file of that full name.
+QString DefaultSuffix(const std::string& filter) {
+  const QStringList parts = QString::fromStdString(filter).split(u'|', Qt::SkipEmptyParts);
+  if (parts.size() < 2) return {};
+  const QString pattern = parts[1].split(u';').first().trimmed();
+  if (!pattern.startsWith(QLatin1String("*.")) || pattern.indexOf(u'*', 1) >= 0) return {};
+  return pattern.mid(2);
 }
 
 // A busy cursor must not hide that the program now waits for the user.
@@ -55,6 +69,8 @@ UserPrompt::Answer QtUserPrompt::MessageBox(const std::string& text, const std::
   NormalCursor cursor;
   QMessageBox box(icon, QString::fromStdString(caption.empty() ? m_title : caption), QString::fromStdString(text),
                   standard, QApplication::activeWindow());
+  // What the program asks yes or no about cannot be undone.
+  if (buttons == Buttons_YesNo) box.setDefaultButton(QMessageBox::No);
   switch (box.exec()) {
     case QMessageBox::Ok:
       return Answer_Ok;
@@ -70,26 +86,52 @@ UserPrompt::Answer QtUserPrompt::MessageBox(const std::string& text, const std::
 bool QtUserPrompt::ChooseFile(const std::string& caption, const std::string& filter, bool forSaving,
                               std::string& path) {
   NormalCursor cursor;
-  QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(caption));
+  QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(caption),
+                     QString::fromStdString(StartFolder(path)));
   dialog.setNameFilters(ToQtFilters(filter));
   if (forSaving) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(DefaultSuffix(filter));
   } else {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
   }
-  if (!path.empty()) dialog.selectFile(QString::fromStdString(path));
+  if (!path.empty() && !host::IsFolder(path)) dialog.selectFile(QString::fromStdString(std::string(host::NameOf(path))));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   path = dialog.selectedFiles().first().toStdString();
+  m_lastFolder = host::FolderOf(path);
+  return true;
+}
+
+bool QtUserPrompt::ChooseFiles(const std::string& caption, const std::string& filter, const std::string& folder,
+                               std::vector<std::string>& paths) {
+  NormalCursor cursor;
+  QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(caption),
+                     QString::fromStdString(StartFolder(folder)));
+  dialog.setNameFilters(ToQtFilters(filter));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  dialog.setOption(QFileDialog::DontResolveSymlinks);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  paths.clear();
+  for (const QString& file : dialog.selectedFiles()) paths.push_back(file.toStdString());
+  m_lastFolder = host::FolderOf(paths.front());
   return true;
 }
 
 bool QtUserPrompt::ChooseFolder(const std::string& caption, std::string& path) {
   NormalCursor cursor;
   const QString folder = QFileDialog::getExistingDirectory(QApplication::activeWindow(), QString::fromStdString(caption),
-                                                           QString::fromStdString(path));
+                                                           QString::fromStdString(StartFolder(path)));
   if (folder.isEmpty()) return false;
   path = folder.toStdString();
+  m_lastFolder = path;
   return true;
+}
+
+std::string QtUserPrompt::StartFolder(const std::string& proposal) const {
+  if (!proposal.empty()) return host::IsFolder(proposal) ? proposal : host::FolderOf(proposal);
+  if (!m_lastFolder.empty()) return m_lastFolder;
+  return QDir::homePath().toStdString();
 }

@@ -5,7 +5,9 @@
 #include "project/UserPrompt.h"
 
 // The user's questions asked with Qt's message boxes and file dialogs, over the
-// active window.
+// active window. A yes/no question defaults to No. A file or folder dialog without
+// a proposal starts in the folder last chosen, else in the user's home folder, and
+// never in the program's own.
 class QtUserPrompt : public UserPrompt {
  public:
   // title captions every message box whose caller gives none.
@@ -14,7 +16,13 @@ class QtUserPrompt : public UserPrompt {
   Answer MessageBox(const std::string& text, const std::string& caption, Buttons buttons) override;
   bool ChooseFile(const std::string& caption, const std::string& filter, bool forSaving, std::string& path) override;
   bool ChooseFolder(const std::string& caption, std::string& path) override;
+  bool ChooseFiles(const std::string& caption, const std::string& filter, const std::string& folder,
+                   std::vector<std::string>& paths) override;
 
  private:
+  // The folder a dialog opens in for the proposal.
+  std::string StartFolder(const std::string& proposal) const;
+
   std::string m_title;
+  std::string m_lastFolder;
 };

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPolygon>
+#include <QTreeWidgetItem>
 
 namespace {
 
@@ -67,4 +68,9 @@ QIcon ArchiveImageStrip::Icon(ArchiveImage normal, ArchiveImage selected) {
   icon.addPixmap(image(normal), QIcon::Normal);
   icon.addPixmap(image(selected), QIcon::Selected);
   return icon;
+}
+
+void ArchiveImageStrip::SetItemImage(QTreeWidgetItem& item, int column, ArchiveImage normal, ArchiveImage selected) {
+  item.setIcon(column, Icon(normal, selected));
+  item.setData(column, kImageRole, int(normal));
 }

@@ -1,5 +1,6 @@
 #include "viewer/ArchiveView.h"
 
+#include <QPainter>
 #include <QResizeEvent>
 #include <cstring>
 #include <string>
@@ -9,7 +10,9 @@
 #include "frame/Application.h"
 #include "frame/CFolderDialog.h"
 #include "frame/CommandIds.h"
+#include "frame/SunkenBorder.h"
 #include "frame/WaitCursor.h"
+#include "platform/CategoryListener.h"
 #include "platform/Diag.h"
 #include "viewer/ArchiveDoc.h"
 #include "viewer/ArchiveExtractDlg.h"
@@ -20,18 +23,10 @@
 
 namespace {
 
-// What the reader reports during a test, kept until the next test.
-std::vector<std::string> testMessages;
-
-void CollectTestMessage(const char* const* lines, int count, uint32_t) {
-  for (int i = 0; i < count; ++i) testMessages.emplace_back(lines[i]);
-}
-
 QTreeWidgetItem* AddItem(QTreeWidgetItem* parent, const char* text, ArchiveImageStrip::ArchiveImage normal,
                          ArchiveImageStrip::ArchiveImage selected) {
   auto* item = new QTreeWidgetItem(parent, QStringList(QString::fromUtf8(text)));
-  item->setIcon(0, ArchiveImageStrip::Icon(normal, selected));
-  item->setData(0, ArchiveView::kImageRole, int(normal));
+  ArchiveImageStrip::SetItemImage(*item, 0, normal, selected);
   return item;
 }
 
@@ -74,8 +69,7 @@ void ArchiveView::OnUpdate(View*, int, UpdateHint*) {
   m_tree->clear();
   for (TOCIterator toc = archive.TOC_begin(); toc != archive.TOC_end(); ++toc) {
     auto* item = new QTreeWidgetItem(m_tree, QStringList(QString::fromUtf8(toc.GetName())));
-    item->setIcon(0, ArchiveImageStrip::Icon(ArchiveImageStrip::Image_TOC, ArchiveImageStrip::Image_TOC));
-    item->setData(0, kImageRole, int(ArchiveImageStrip::Image_TOC));
+    ArchiveImageStrip::SetItemImage(*item, 0, ArchiveImageStrip::Image_TOC, ArchiveImageStrip::Image_TOC);
     if (toc.Folder_begin() != toc.Folder_end()) FillFolderItems(toc.Folder_begin(), item);
   }
   m_stats->SetStatsText(ArchiveStatistics::Of(archive).Text());
@@ -98,11 +92,20 @@ void ArchiveView::FillFolderItems(const FolderIterator& folder, QTreeWidgetItem*
 
 void ArchiveView::resizeEvent(QResizeEvent* event) {
   View::resizeEvent(event);
-  const int width = event->size().width();
-  const int height = event->size().height();
+  // The parts share what lies inside the sunken border.
+  const QRect client = rect().adjusted(kSunkenBorderWidth, kSunkenBorderWidth, -kSunkenBorderWidth, -kSunkenBorderWidth);
+  const int width = std::max(client.width(), 0);
+  const int height = std::max(client.height(), 0);
   const int treeHeight = std::max(height - kStatsHeight, kStatsHeight);
-  if (m_tree != nullptr) m_tree->setGeometry(0, 0, width, treeHeight);
-  if (m_stats != nullptr) m_stats->setGeometry(0, treeHeight, width, std::max(height - treeHeight, 0));
+  if (m_tree != nullptr) m_tree->setGeometry(client.left(), client.top(), width, treeHeight);
+  if (m_stats != nullptr) {
+    m_stats->setGeometry(client.left(), client.top() + treeHeight, width, std::max(height - treeHeight, 0));
+  }
+}
+
+void ArchiveView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  DrawSunkenBorder(painter, rect(), palette());
 }
 
 bool ArchiveView::OnCommand(int id) {
@@ -136,14 +139,14 @@ bool ArchiveView::OnUpdateCommand(int id, bool& enabled) {
 void ArchiveView::OnTestArchive() {
   ArchiveDoc* document = GetArchiveDoc();
   if (document == nullptr) return;
-  testMessages.clear();
-  DiagAddCategoryHandler(0, CollectTestMessage);
+  std::vector<std::string> testMessages;
   bool passed = false;
   {
+    const CategoryListener listener(DiagCategory("ARCH"),
+                                    [&testMessages](std::string_view line) { testMessages.emplace_back(line); });
     WaitCursor wait;
     passed = document->GetArchive().TestArchive();
   }
-  DiagRemoveCategoryHandler(0, CollectTestMessage);
 
   if (passed) {
     Application::Instance()->ShowMessage("Archive Integrity verified, all CRC checks passed");

@@ -8,16 +8,14 @@ class FolderIterator;
 class QTreeWidgetItem;
 class TreeCtrl;
 
-// The archive document's view: the tree of TOCs, folders and files above the
-// statistics panel. Handles Test Archive and Extract Archive; Save and Save As are
+// The archive document's view: inside a sunken border, the tree of TOCs, folders
+// and files above the statistics panel. Handles Test Archive and Extract Archive; Save and Save As are
 // disabled while it is shown.
 class ArchiveView : public View {
   Q_OBJECT
 
  public:
   static constexpr int kStatsHeight = 105;
-  // The item data role that holds an item's image number.
-  static constexpr int kImageRole = Qt::UserRole;
 
   ArchiveView();
 
@@ -34,6 +32,8 @@ class ArchiveView : public View {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // The sunken border around the parts; they cover the rest.
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   ArchiveDoc* GetArchiveDoc() const;

@@ -1,4 +1,4 @@
-#include "CategoryListener.h"
+#include "platform/CategoryListener.h"
 
 #include <algorithm>
 #include <vector>

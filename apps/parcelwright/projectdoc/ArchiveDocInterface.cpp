@@ -1,0 +1,92 @@
+#include "projectdoc/ArchiveDocInterface.h"
+
+#include "frame/Application.h"
+#include "frame/Document.h"
+#include "host/FileSystem.h"
+#include "host/HostPath.h"
+#include "platform/Diag.h"
+#include "project/ArchiveMemImage.h"
+#include "project/ProjectPath.h"
+#include "project/UserPrompt.h"
+#include "projectdoc/FolderInfo.h"
+#include "projectdoc/NewTOCDlg.h"
+#include "projectdoc/ProjectUpdateHint.h"
+
+namespace {
+
+constexpr char kAddFilesFilter[] = "All Files (*.*)|*.*||";
+constexpr char kOutsideRoot[] = "Files not added.  They must reside under the root folder.";
+
+}  // namespace
+
+void ArchiveDocInterface::AddFiles(size_t tocIndex) {
+  const ProjectTOC* toc = GetArchiveImage().GetTOC(tocIndex);
+  dbAssert(toc);
+  std::vector<std::string> paths;
+  if (!Application::Instance()->Prompt().ChooseFiles("Add Files", kAddFilesFilter, toc->m_rootPath, paths)) return;
+  AddPaths(tocIndex, paths);
+}
+
+void ArchiveDocInterface::AddPaths(size_t tocIndex, const std::vector<std::string>& paths) {
+  ArchiveMemImage& image = GetArchiveImage();
+  const ProjectTOC* toc = image.GetTOC(tocIndex);
+  dbAssert(toc);
+  const std::string root = toc->m_rootPath;
+  bool outside = false;
+  for (const std::string& path : paths) {
+    if (host::IsFolder(path)) {
+      const std::string folder = projectpath::CleanPath(host::WithTrailingSeparator(path));
+      if (folder.empty() || !projectpath::StartsWithNoCase(folder, root)) {
+        outside = true;
+      } else {
+        image.AddProjectFolder(tocIndex, folder);
+      }
+      continue;
+    }
+    switch (image.AddProjectFile(tocIndex, path)) {
+      case ArchiveMemImage::AddFile_Added:
+        break;
+      case ArchiveMemImage::AddFile_Duplicate:
+        dbWarning("File %s not added. Duplicate file.", path.c_str());
+        break;
+      case ArchiveMemImage::AddFile_OutsideRoot:
+        outside = true;
+        break;
+      case ArchiveMemImage::AddFile_NotFound:
+        dbWarning("File %s not added. File not found.", path.c_str());
+        break;
+      default:
+        dbBreak();
+    }
+  }
+  if (outside) Application::Instance()->ShowMessage(kOutsideRoot);
+  // Folders made on the way to a file that was not found are changes too.
+  if (IsEdited()) ProjectChanged();
+}
+
+void ArchiveDocInterface::NewTOC() {
+  NewTOCDlg dialog({}, Application::Instance()->GetMainWnd());
+  if (dialog.exec() != QDialog::Accepted) return;
+  const TOCFields fields = dialog.GetFields();
+  GetArchiveImage().CreateTOC(fields.name, fields.alias, fields.rootPath, Application::Instance()->Prompt());
+  ProjectChanged();
+}
+
+void ArchiveDocInterface::ProjectChanged() {
+  GetDocument().SetModifiedFlag();
+  RebuildViews();
+}
+
+void ArchiveDocInterface::RebuildViews() {
+  m_shownChangeCount = GetArchiveImage().GetChangeCount();
+  GetDocument().UpdateAllViews(nullptr, Hint_RebuildTree);
+}
+
+bool ArchiveDocInterface::IsEdited() { return GetArchiveImage().GetChangeCount() != m_shownChangeCount; }
+
+void ArchiveDocInterface::ShowFolder(View* sender, size_t tocIndex, const std::string& folderPath) {
+  FolderInfo info(folderPath, tocIndex);
+  GetDocument().UpdateAllViews(sender, Hint_ShowFolder, &info);
+}
+
+void ArchiveDocInterface::ClearFileList(View* sender) { GetDocument().UpdateAllViews(sender, Hint_ClearFileList); }

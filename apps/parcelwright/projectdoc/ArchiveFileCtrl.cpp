@@ -1,0 +1,242 @@
+#include "projectdoc/ArchiveFileCtrl.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMetaObject>
+#include <QMimeData>
+#include <QUrl>
+#include <algorithm>
+
+#include "frame/Application.h"
+#include "frame/CFolderDialog.h"
+#include "frame/CommandIds.h"
+#include "platform/Diag.h"
+#include "project/ArchiveMemImage.h"
+#include "project/UserPrompt.h"
+#include "projectdoc/ArchiveDocInterface.h"
+#include "projectdoc/FolderInfo.h"
+#include "projectdoc/ProjectUpdateHint.h"
+#include "viewer/ArchiveImageStrip.h"
+
+namespace {
+
+constexpr uint32_t kKilobyte = 1024;
+constexpr uint32_t kMegabyte = 1024 * 1024;
+// Sizes from this many kilobytes on are shown in megabytes.
+constexpr uint32_t kMegabyteThresholdKB = 51200;
+// Room left beside the columns, for the scroll bar.
+constexpr int kScrollBarRoom = 20;
+
+ArchiveImageStrip::ArchiveImage StorageImage(int32_t storage) {
+  switch (storage) {
+    case 1:
+      return ArchiveImageStrip::Image_FileStreamCompress;
+    case 2:
+      return ArchiveImageStrip::Image_FileBufferCompress;
+    default:
+      return ArchiveImageStrip::Image_FileStore;
+  }
+}
+
+}  // namespace
+
+ArchiveFileCtrl::ArchiveFileCtrl(QWidget* parent) : ProjectCtrl(parent) {
+  setColumnCount(Column_Count);
+  setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Type"), QStringLiteral("Storage")});
+  headerItem()->setTextAlignment(Column_Size, Qt::AlignRight | Qt::AlignVCenter);
+  header()->setSectionsClickable(false);
+  header()->setStretchLastSection(false);
+  setRootIsDecorated(false);
+  setItemsExpandable(false);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setAllColumnsShowFocus(true);
+  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
+  setDragDropMode(QAbstractItemView::DropOnly);
+  setDropIndicatorShown(false);
+  connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { OnDoubleClick(item); });
+}
+
+int ArchiveFileCtrl::ContextMenuId(const ArchiveDocInterface& archiveDoc) const { return archiveDoc.GetFileMenuId(); }
+
+std::string ArchiveFileCtrl::FormatSize(uint32_t bytes) {
+  const uint32_t kilobytes = std::max<uint32_t>(bytes / kKilobyte, 1);
+  if (kilobytes >= kMegabyteThresholdKB) return std::to_string(bytes / kMegabyte) + " MB";
+  return std::to_string(kilobytes) + " KB";
+}
+
+void ArchiveFileCtrl::CreateColumns(int clientWidth) {
+  const int w = clientWidth - kScrollBarRoom;
+  const int r1 = w - w / 2;
+  const int r2 = r1 - r1 / 3;
+  const int r3 = r2 - r2 / 2;
+  setColumnWidth(Column_Name, w / 2 - 3);
+  setColumnWidth(Column_Size, r1 / 3 - 3);
+  setColumnWidth(Column_Type, r2 / 2 - 3);
+  setColumnWidth(Column_Storage, r3 - 3);
+}
+
+void ArchiveFileCtrl::OnUpdate(int hint, UpdateHint* object) {
+  switch (hint) {
+    case Hint_ClearFileList:
+      Clear();
+      break;
+    case Hint_ShowFolder: {
+      const auto* pFolderInfo = dynamic_cast<const FolderInfo*>(object);
+      dbAssert(pFolderInfo);
+      ShowFolder(*pFolderInfo);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void ArchiveFileCtrl::Clear() {
+  ForgetContextItem();
+  clear();
+  m_folderMap.clear();
+  m_fileMap.clear();
+  m_nextId = 0;
+  m_shownPath.clear();
+  m_tocIndex = kNoTOC;
+}
+
+void ArchiveFileCtrl::ShowFolder(const FolderInfo& folder) {
+  Clear();
+  const size_t tocindex = folder.m_tocIndex;
+  dbAssert(tocindex != size_t(-1));
+  const ProjectFolder* pFolder = m_pImage->GetProjectFolder(tocindex, folder.m_folderPath);
+  dbAssert(pFolder);
+  m_shownPath = pFolder->m_fullpath;
+  m_tocIndex = tocindex;
+
+  for (const ProjectFolder& sub : pFolder->m_folders) {
+    QTreeWidgetItem* row = AppendRow(sub.m_name, ArchiveImageStrip::Image_FolderClosed, m_folderMap, sub.m_fullpath);
+    row->setText(Column_Type, QStringLiteral("Folder"));
+  }
+  for (const ProjectFile& file : pFolder->m_files) {
+    QTreeWidgetItem* row = AppendRow(file.m_name, StorageImage(m_pImage->GetStorage(tocindex, file)), m_fileMap,
+                                     file.m_path);
+    const std::string size = file.m_size == ProjectFile::kMissingSize ? "Missing File" : FormatSize(file.m_size);
+    row->setText(Column_Size, QString::fromStdString(size));
+    row->setText(Column_Type, QStringLiteral("File"));
+    row->setText(Column_Storage, QString::fromUtf8(m_pImage->GetStorageName(tocindex, file)));
+  }
+}
+
+QTreeWidgetItem* ArchiveFileCtrl::AppendRow(const std::string& name, int image, std::map<int, std::string>& map,
+                                            const std::string& path) {
+  auto* row = new QTreeWidgetItem(this, QStringList(QString::fromStdString(name)));
+  const auto strip = static_cast<ArchiveImageStrip::ArchiveImage>(image);
+  ArchiveImageStrip::SetItemImage(*row, Column_Name, strip, strip);
+  row->setTextAlignment(Column_Size, Qt::AlignRight | Qt::AlignVCenter);
+  row->setData(Column_Name, kIdRole, m_nextId);
+  map[m_nextId] = path;
+  ++m_nextId;
+  return row;
+}
+
+void ArchiveFileCtrl::OnDoubleClick(QTreeWidgetItem* item) {
+  if (item == nullptr) return;
+  const auto folder = m_folderMap.find(item->data(Column_Name, kIdRole).toInt());
+  if (folder == m_folderMap.end()) return;
+  // The tree selects the folder and has it listed here.
+  m_pArchiveDoc->ShowFolder(m_view, m_tocIndex, folder->second);
+}
+
+void ArchiveFileCtrl::OnContextCommand(int id) {
+  if (m_tocIndex == kNoTOC) return;
+  switch (id) {
+    case Command_AddFiles:
+      m_pArchiveDoc->AddFiles(m_tocIndex);
+      break;
+    case Command_AddFolder:
+      OnAddFolder();
+      break;
+    case Command_Delete:
+      OnDelete();
+      break;
+    default:
+      break;
+  }
+}
+
+void ArchiveFileCtrl::OnAddFolder() {
+  CFolderDialog folderDialog("Folder To Add", m_shownPath);
+  if (folderDialog.DoModal() != CFolderDialog::kResultOk) return;
+  const bool added = m_pImage->AddProjectFolder(m_tocIndex, folderDialog.GetFolderPath());
+  // Files added before a failure are changes as well.
+  if (added || m_pArchiveDoc->IsEdited()) m_pArchiveDoc->ProjectChanged();
+}
+
+void ArchiveFileCtrl::OnDelete() {
+  const UserPrompt::Answer answer = Application::Instance()->Prompt().MessageBox(
+      "Are you sure you want to remove the selected files and folders?", {}, UserPrompt::Buttons_YesNo);
+  if (answer != UserPrompt::Answer_Yes) return;
+  bool removedAny = false;
+  for (int row = 0; row < topLevelItemCount();) {
+    QTreeWidgetItem* item = topLevelItem(row);
+    bool removed = false;
+    if (item->isSelected()) {
+      const int id = item->data(Column_Name, kIdRole).toInt();
+      if (const auto file = m_fileMap.find(id); file != m_fileMap.end()) {
+        removed = m_pImage->RemoveProjectFile(m_tocIndex, file->second);
+      } else if (const auto folder = m_folderMap.find(id); folder != m_folderMap.end()) {
+        removed = m_pImage->RemoveProjectFolder(m_tocIndex, folder->second);
+      }
+    }
+    if (!removed) {
+      ++row;
+      continue;
+    }
+    if (item == GetContextItem()) ForgetContextItem();
+    delete takeTopLevelItem(row);
+    removedAny = true;
+  }
+  if (removedAny) m_pArchiveDoc->ProjectChanged();
+}
+
+void ArchiveFileCtrl::DropPaths(const std::vector<std::string>& paths) {
+  if (m_tocIndex == kNoTOC || paths.empty()) return;
+  m_pArchiveDoc->AddPaths(m_tocIndex, paths);
+}
+
+std::vector<std::string> ArchiveFileCtrl::DroppablePaths(const QMimeData* data) const {
+  std::vector<std::string> paths;
+  if (m_tocIndex == kNoTOC || data == nullptr) return paths;
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+  }
+  return paths;
+}
+
+void ArchiveFileCtrl::dragEnterEvent(QDragEnterEvent* event) {
+  if (DroppablePaths(event->mimeData()).empty()) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+}
+
+void ArchiveFileCtrl::dragMoveEvent(QDragMoveEvent* event) {
+  if (DroppablePaths(event->mimeData()).empty()) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+}
+
+void ArchiveFileCtrl::dropEvent(QDropEvent* event) {
+  const std::vector<std::string> paths = DroppablePaths(event->mimeData());
+  if (paths.empty()) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  // The drop is answered first: what adding the files asks the user must not hold up
+  // the program the files come from.
+  QMetaObject::invokeMethod(this, [this, paths] { DropPaths(paths); }, Qt::QueuedConnection);
+}

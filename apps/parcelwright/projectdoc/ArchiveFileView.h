@@ -1,0 +1,17 @@
+#pragma once
+
+#include "projectdoc/ProjectView.h"
+
+class ArchiveFileCtrl;
+
+// The right pane of a project: the list of the selected folder's content.
+class ArchiveFileView : public ProjectView {
+  Q_OBJECT
+
+ public:
+  explicit ArchiveFileView(QWidget* parent = nullptr);
+
+  // Also sizes the list's columns to the view's width at this point.
+  bool OnCreate() override;
+  ArchiveFileCtrl* GetCtrl() const;
+};

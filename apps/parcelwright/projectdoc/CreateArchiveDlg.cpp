@@ -1,0 +1,82 @@
+#include "projectdoc/CreateArchiveDlg.h"
+
+#include <QPushButton>
+#include <QString>
+
+#include "filesystem/ArchiveBuilder.h"
+#include "frame/Application.h"
+#include "platform/Diag.h"
+#include "project/ArchiveMemImage.h"
+#include "project/FeedWriter.h"
+
+namespace {
+
+constexpr uint32_t kFileReport = DiagCategory("ARCW");
+constexpr uint32_t kTOCError = DiagCategory("ARCE");
+
+}  // namespace
+
+CreateArchiveDlg::CreateArchiveDlg(QWidget* parent)
+    : ProgressDlg(parent),
+      m_fileReports(kFileReport, [this](std::string_view line) { OnWriterReport(line); }),
+      m_tocReports(kTOCError, [this](std::string_view line) {
+        m_lastTOCError = line;
+        OnWriterReport(line);
+      }) {}
+
+CreateArchiveDlg::~CreateArchiveDlg() = default;
+
+void CreateArchiveDlg::Init(const std::string& filename, const ArchiveMemImage* image, bool showResult) {
+  m_filename = filename;
+  m_pArchiveImage = image;
+  m_showResult = showResult;
+  const std::u16string name = QString::fromStdString(image->GetArchiveName()).toStdU16String();
+  m_builder = std::make_unique<ArchiveBuilder>(filename, WriterArchiveName(name));
+}
+
+void CreateArchiveDlg::OnWriterReport(std::string_view line) { dbWarning("%.*s", int(line.size()), line.data()); }
+
+void CreateArchiveDlg::OnProgressBegin() {
+  dbAssert(!m_filename.empty());
+  dbAssert(m_pArchiveImage);
+  SetDialogCaption("Creating Archive...");
+  SetStatusText("Retrieving File Information");
+}
+
+bool CreateArchiveDlg::OnProcessStep() {
+  ProgressDlg::OnProcessStep();
+  if (m_phase == Phase_Feeding) {
+    if (!FeedWriter(*m_pArchiveImage, *m_builder)) {
+      // Why the build cannot start: the writer's refusal of a TOC, or no TOC at all.
+      SetStatusText(m_pArchiveImage->GetTOCCount() == 0 ? kNoTOCText : m_lastTOCError);
+      return false;
+    }
+    m_phase = Phase_Building;
+    return true;
+  }
+  float progress = 0;
+  std::string text;
+  const bool more = m_builder->BuildStep(m_success, progress, text);
+  SetStatusText(text);
+  SetCounterText("Writing Archive...");
+  SetProgress(progress);
+  return more;
+}
+
+void CreateArchiveDlg::OnProcessDone() {
+  ProgressDlg::OnProcessDone();
+  SetCounterText("Done Writing Archive...");
+  const char* message = kSucceeded;
+  if (m_success) {
+    GetCancelButton()->setEnabled(false);
+  } else {
+    SetCounterText("Error Writing Archive...");
+    message = kFailed;
+  }
+  if (m_showResult) Application::Instance()->ShowMessage(message);
+}
+
+void CreateArchiveDlg::OnProgressEnd(bool ok) {
+  // An abandoned build takes its unfinished file with it; a finished one stays.
+  if (!ok && !m_success) m_builder.reset();
+}

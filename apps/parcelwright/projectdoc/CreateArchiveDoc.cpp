@@ -1,0 +1,128 @@
+#include "projectdoc/CreateArchiveDoc.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include "frame/Application.h"
+#include "frame/CommandIds.h"
+#include "frame/DefaultExtension.h"
+#include "frame/MenuResources.h"
+#include "host/HostPath.h"
+#include "project/ProjectFileIO.h"
+#include "project/UserPrompt.h"
+#include "projectdoc/CreateArchiveDlg.h"
+#include "projectdoc/EditArchiveDlg.h"
+#include "projectdoc/NewArchiveDlg.h"
+#include "projectdoc/NewTOCDlg.h"
+
+namespace {
+
+constexpr char kArchiveFilter[] = "Archive File (*.big)|*.big||";
+constexpr char kArchiveExtension[] = ".big";
+
+}  // namespace
+
+int CreateArchiveDoc::GetFileMenuId() const { return Menu_FileContext; }
+
+int CreateArchiveDoc::GetFolderMenuId() const { return Menu_FolderContext; }
+
+bool CreateArchiveDoc::OnNewDocument() {
+  Application& app = *Application::Instance();
+  NewArchiveDlg nameDialog(app.GetMainWnd());
+  if (nameDialog.exec() != QDialog::Accepted) return false;
+  m_image.SetArchiveName(nameDialog.GetName());
+
+  // A project starts with a TOC: the dialog comes back, with what was typed, until one is made.
+  TOCFields fields;
+  for (;;) {
+    NewTOCDlg tocDialog(fields, app.GetMainWnd());
+    const bool ok = tocDialog.exec() == QDialog::Accepted;
+    fields = tocDialog.GetFields();
+    if (ok && m_image.CreateTOC(fields.name, fields.alias, fields.rootPath, app.Prompt())) break;
+  }
+  SetModifiedFlag();
+  RebuildViews();
+  return true;
+}
+
+bool CreateArchiveDoc::OnOpenDocument(const std::string& path) {
+  Application& app = *Application::Instance();
+  app.PushStatusText("Loading...");
+  const bool loaded = ProjectFileIO::LoadProjectFile(m_image, path);
+  app.PopStatusText();
+  if (!loaded) {
+    app.ShowMessage("Error loading file: '" + ProjectFileIO::StreamName(path) + "'");
+    return false;
+  }
+  SetModifiedFlag(false);
+  RebuildViews();
+  return true;
+}
+
+bool CreateArchiveDoc::OnSaveDocument(const std::string& path) {
+  if (!ProjectFileIO::SaveProjectFile(m_image, path)) return false;
+  SetModifiedFlag(false);
+  return true;
+}
+
+bool CreateArchiveDoc::OnCommand(int id) {
+  switch (id) {
+    case Command_ArchiveInfo:
+      OnArchiveInfo();
+      return true;
+    case Command_NewTOC:
+      NewTOC();
+      return true;
+    case Command_RefreshFiles:
+      OnRefreshFiles();
+      return true;
+    case Command_BuildArchive:
+      OnBuildArchive();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CreateArchiveDoc::OnUpdateCommand(int id, bool& enabled) {
+  switch (id) {
+    case Command_ArchiveInfo:
+    case Command_NewTOC:
+    case Command_RefreshFiles:
+    case Command_BuildArchive:
+      enabled = true;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CreateArchiveDoc::OnArchiveInfo() {
+  EditArchiveDlg dialog(m_image.GetArchiveName(), Application::Instance()->GetMainWnd());
+  if (dialog.exec() != QDialog::Accepted) return;
+  m_image.SetArchiveName(dialog.GetName());
+  SetModifiedFlag();
+}
+
+void CreateArchiveDoc::OnRefreshFiles() {
+  m_image.RefreshFiles();
+  ProjectChanged();
+}
+
+void CreateArchiveDoc::OnBuildArchive() {
+  Application& app = *Application::Instance();
+  std::string path = GetPathName().empty() ? std::string() : host::FolderOf(GetPathName());
+  if (!app.Prompt().ChooseFile("Build Archive", kArchiveFilter, true, path) || path.empty()) return;
+  path = WithDefaultExtension(path, kArchiveExtension);
+
+  CreateArchiveDlg dialog(app.GetMainWnd());
+  dialog.Init(path, &m_image, true);
+  dialog.DoModal();
+  if (!dialog.Succeeded()) return;
+  const UserPrompt::Answer answer =
+      app.Prompt().MessageBox("Open the archive '" + path + "' now?", {}, UserPrompt::Buttons_YesNo);
+  if (answer != UserPrompt::Answer_Yes) return;
+  // Opening the archive closes this document, so it happens after this command is over.
+  QMetaObject::invokeMethod(
+      qApp, [path] { Application::Instance()->OpenDocumentFile(path); }, Qt::QueuedConnection);
+}
