@@ -8,7 +8,7 @@
 
 #include "app/ModFrameWnd.h"
 #include "app/ParcelwrightApp.h"
-#include "project/ScriptedPrompt.h"
+#include "RecordingPrompt.h"
 #include "support/TempFolder.h"
 
 class ArchiveView;
@@ -37,7 +37,7 @@ class AppTest : public testing::Test {
   std::vector<std::string> MessageTexts() const;
 
   TempFolder m_folder;
-  ScriptedPrompt m_prompt;
+  RecordingPrompt m_prompt;
   std::unique_ptr<ParcelwrightApp> m_app;
 
  private:
