@@ -50,19 +50,29 @@ TEST_F(ProjectViewsTest, TheCreatorSplitsTheFrameAThirdAndTheRest) {
   EXPECT_EQ(splitter->widget(1), List().parentWidget());
 }
 
-TEST_F(ProjectViewsTest, ListColumnsAreSizedFromTheClientWidthOnce) {
-  List().CreateColumns(620);
-  // w = 600: Name 297, then r1 = 300 gives Size 97, r2 = 200 gives Type 97, r3 = 100 gives Storage 97.
-  EXPECT_EQ(List().columnWidth(ArchiveFileCtrl::Column_Name), 297);
-  EXPECT_EQ(List().columnWidth(ArchiveFileCtrl::Column_Size), 97);
-  EXPECT_EQ(List().columnWidth(ArchiveFileCtrl::Column_Type), 97);
-  EXPECT_EQ(List().columnWidth(ArchiveFileCtrl::Column_Storage), 97);
+TEST_F(ProjectViewsTest, ListColumnsAreSizedFromTheClientWidth) {
+  List().header()->setStretchLastSection(false);
+  List().CreateColumns(1220);
+  // w = 1200: Name 597, then r1 = 600 gives Size 197, r2 = 400 gives Type 197, r3 = 200 gives Storage 197.
+  EXPECT_EQ(List().columnWidth(ArchiveFileCtrl::Column_Name), 597);
+  EXPECT_EQ(List().columnWidth(ArchiveFileCtrl::Column_Size), 197);
+  EXPECT_EQ(List().columnWidth(ArchiveFileCtrl::Column_Type), 197);
+  EXPECT_EQ(List().columnWidth(ArchiveFileCtrl::Column_Storage), 197);
   const QTreeWidgetItem* header = List().headerItem();
   EXPECT_EQ(header->text(0).toStdString() + header->text(1).toStdString() + header->text(2).toStdString() +
                 header->text(3).toStdString(),
             "NameSizeTypeStorage");
   EXPECT_TRUE(header->textAlignment(ArchiveFileCtrl::Column_Size) & Qt::AlignRight);
   EXPECT_FALSE(header->textAlignment(ArchiveFileCtrl::Column_Name) & Qt::AlignRight);
+
+  // Narrow, the names give up room so that the other columns show their texts whole.
+  List().CreateColumns(420);
+  const QFontMetrics metrics = List().fontMetrics();
+  EXPECT_GT(List().columnWidth(ArchiveFileCtrl::Column_Storage), metrics.horizontalAdvance("Compress Buffer"));
+  EXPECT_GT(List().columnWidth(ArchiveFileCtrl::Column_Size), metrics.horizontalAdvance("Missing File"));
+  int total = 0;
+  for (int column = 0; column < ArchiveFileCtrl::Column_Count; ++column) total += List().columnWidth(column);
+  EXPECT_LE(total, 400);
 }
 
 TEST(FormatSizeTest, KilobytesFromOneUpThenMegabytes) {

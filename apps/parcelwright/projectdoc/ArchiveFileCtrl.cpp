@@ -27,6 +27,8 @@ constexpr uint32_t kMegabyte = 1024 * 1024;
 constexpr uint32_t kMegabyteThresholdKB = 51200;
 // Room left beside the columns, for the scroll bar.
 constexpr int kScrollBarRoom = 20;
+// Room around a cell's text.
+constexpr int kCellPadding = 16;
 
 ArchiveImageStrip::ArchiveImage StorageImage(int32_t storage) {
   switch (storage) {
@@ -46,7 +48,8 @@ ArchiveFileCtrl::ArchiveFileCtrl(QWidget* parent) : ProjectCtrl(parent) {
   setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Type"), QStringLiteral("Storage")});
   headerItem()->setTextAlignment(Column_Size, Qt::AlignRight | Qt::AlignVCenter);
   header()->setSectionsClickable(false);
-  header()->setStretchLastSection(false);
+  // The last column reaches to the right edge.
+  header()->setStretchLastSection(true);
   setRootIsDecorated(false);
   setItemsExpandable(false);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -72,10 +75,20 @@ void ArchiveFileCtrl::CreateColumns(int clientWidth) {
   const int r1 = w - w / 2;
   const int r2 = r1 - r1 / 3;
   const int r3 = r2 - r2 / 2;
-  setColumnWidth(Column_Name, w / 2 - 3);
-  setColumnWidth(Column_Size, r1 / 3 - 3);
-  setColumnWidth(Column_Type, r2 / 2 - 3);
-  setColumnWidth(Column_Storage, r3 - 3);
+  int widths[Column_Count] = {w / 2 - 3, r1 / 3 - 3, r2 / 2 - 3, r3 - 3};
+  // Sizes, types and storage names are never cut short; the names give up the room.
+  const QStringList longest[Column_Count] = {
+      {}, {"Missing File", "51199 KB"}, {"Folder"}, {"Compress Stream", "Compress Buffer"}};
+  for (int column = Column_Size; column < Column_Count; ++column) {
+    int needed = 0;
+    for (const QString& text : longest[column]) needed = std::max(needed, fontMetrics().horizontalAdvance(text));
+    needed += kCellPadding;
+    if (widths[column] >= needed) continue;
+    widths[Column_Name] -= needed - widths[column];
+    widths[column] = needed;
+  }
+  widths[Column_Name] = std::max(widths[Column_Name], w / 4);
+  for (int column = 0; column < Column_Count; ++column) setColumnWidth(column, widths[column]);
 }
 
 void ArchiveFileCtrl::OnUpdate(int hint, UpdateHint* object) {

@@ -2,11 +2,14 @@
 //   parcelwright_screenshots <sample data folder> <output folder>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -19,6 +22,17 @@
 #include "filesystem/ArchiveBuilder.h"
 #include "frame/QtUserPrompt.h"
 #include "host/Process.h"
+#include "project/ArchiveMemImage.h"
+#include "project/ProjectFileIO.h"
+#include "projectdoc/ArchiveFileCtrl.h"
+#include "projectdoc/ArchiveFolderCtrl.h"
+#include "projectdoc/ArchiveFolderView.h"
+#include "projectdoc/CreateArchiveDlg.h"
+#include "projectdoc/CreateArchiveDoc.h"
+#include "projectdoc/EditArchiveDlg.h"
+#include "projectdoc/EditTOCDlg.h"
+#include "projectdoc/NewArchiveDlg.h"
+#include "projectdoc/NewTOCDlg.h"
 #include "viewer/ArchiveDoc.h"
 #include "viewer/ArchiveExtractDlg.h"
 #include "viewer/ArchiveView.h"
@@ -31,6 +45,30 @@ namespace {
 bool Save(QWidget& widget, const fs::path& file) {
   const bool saved = widget.grab().save(QString::fromStdString(file.string()));
   std::cout << (saved ? "wrote " : "FAILED ") << file.string() << "\n";
+  return saved;
+}
+
+// A dialog as it stands open, at its own size.
+bool SaveDialog(QDialog& dialog, const fs::path& file) {
+  dialog.show();
+  QApplication::processEvents();
+  const bool saved = Save(dialog, file);
+  dialog.hide();
+  return saved;
+}
+
+// Runs a progress dialog and saves it, then cancels it, once caught(dialog) holds.
+bool SaveProgress(ProgressDlg& dialog, const fs::path& file, const std::function<bool()>& caught) {
+  bool saved = false;
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    if (!caught()) return;
+    watcher.stop();
+    saved = Save(dialog, file);
+    dialog.GetCancelButton()->click();
+  });
+  watcher.start(0);
+  dialog.DoModal();
   return saved;
 }
 
@@ -51,6 +89,76 @@ bool BuildSampleArchive(const fs::path& data, const fs::path& archive) {
   while (builder.BuildStep(success, progress, text)) {
   }
   return success;
+}
+
+// The sample folder as a project of one TOC.
+bool SaveSampleProject(const fs::path& data, const fs::path& project, UserPrompt& prompt) {
+  ArchiveMemImage image;
+  image.SetArchiveName("Sample Mod");
+  return image.CreateTOC("Data", "Data", data.string(), prompt) && image.AddProjectFolder(0, data.string()) &&
+         ProjectFileIO::SaveProjectFile(image, project.string());
+}
+
+bool ArchiveShots(ParcelwrightApp& app, ModFrameWnd& frame, const fs::path& archive, const fs::path& out) {
+  bool ok = app.OpenDocumentFile(archive.string()) != nullptr;
+  if (auto* view = qobject_cast<ArchiveView*>(frame.FindView())) {
+    TreeCtrl* tree = view->GetTree();
+    tree->expandItem(tree->topLevelItem(0));
+    for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i) {
+      QTreeWidgetItem* item = tree->topLevelItem(0)->child(i);
+      if (item->text(0) == QLatin1String("scripts")) tree->expandItem(item);
+    }
+    tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+  }
+  ok = Save(frame, out / "archive-open.png") && ok;
+
+  // The extraction window, caught halfway through and then cancelled.
+  auto* document = dynamic_cast<ArchiveDoc*>(frame.GetActiveDocument());
+  if (document == nullptr) return false;
+  ArchiveExtractDlg extract(document->GetArchive(), (out / "extracted").string(), &frame);
+  const std::string halfway = std::to_string(document->GetArchive().GetFileCount() / 2) + "/" +
+                              std::to_string(document->GetArchive().GetFileCount());
+  return SaveProgress(extract, out / "extract-progress.png",
+                      [&] { return extract.GetCounterLabel()->text().toStdString() == halfway; }) &&
+         ok;
+}
+
+bool ProjectShots(ParcelwrightApp& app, ModFrameWnd& frame, const fs::path& data, const fs::path& home,
+                  const fs::path& out) {
+  const fs::path project = home / "sample.arciv";
+  if (!SaveSampleProject(data, project, app.Prompt()) || app.OpenDocumentFile(project.string()) == nullptr) {
+    std::cerr << "could not open the sample project\n";
+    return false;
+  }
+  auto* document = dynamic_cast<CreateArchiveDoc*>(frame.GetActiveDocument());
+  auto* folderView = frame.FindView()->findChild<ArchiveFolderView*>();
+  if (document == nullptr || folderView == nullptr) return false;
+  QApplication::processEvents();
+  ArchiveFolderCtrl* tree = folderView->GetCtrl();
+  tree->expandAll();
+  tree->setCurrentItem(tree->FindFolderItem((data / "Scripts").string() + "/"));
+  bool ok = Save(frame, out / "project-window.png");
+
+  NewArchiveDlg newArchive(&frame);
+  newArchive.GetNameEdit()->setText(QStringLiteral("Sample Mod"));
+  ok = SaveDialog(newArchive, out / "new-archive-dialog.png") && ok;
+  EditArchiveDlg editArchive("Sample Mod", &frame);
+  ok = SaveDialog(editArchive, out / "archive-info-dialog.png") && ok;
+  const TOCFields fields{"Data", "Data", data.string() + "/"};
+  NewTOCDlg newTOC(fields, &frame);
+  ok = SaveDialog(newTOC, out / "new-toc-dialog.png") && ok;
+  EditTOCDlg editTOC(fields, &frame);
+  ok = SaveDialog(editTOC, out / "edit-toc-dialog.png") && ok;
+
+  // The build window, caught while it writes the files and then cancelled.
+  CreateArchiveDlg build(&frame);
+  build.Init((home / "built.big").string(), &document->GetArchiveImage(), false);
+  return SaveProgress(build, out / "build-progress.png",
+                      [&] {
+                        return build.GetStatusLabel()->text().startsWith(QLatin1String("Writing File")) &&
+                               build.GetProgressBar()->value() > 3000;
+                      }) &&
+         ok;
 }
 
 }  // namespace
@@ -90,46 +198,14 @@ int main(int argc, char* argv[]) {
   if (ok && frame != nullptr) {
     frame->resize(720, 480);
     ok = Save(*frame, out / "empty-frame.png") && ok;
-
-    ok = app.OpenDocumentFile(archive.string()) != nullptr && ok;
-    if (auto* view = qobject_cast<ArchiveView*>(frame->FindView())) {
-      TreeCtrl* tree = view->GetTree();
-      tree->expandItem(tree->topLevelItem(0));
-      for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i) {
-        QTreeWidgetItem* item = tree->topLevelItem(0)->child(i);
-        if (item->text(0) == QLatin1String("scripts")) tree->expandItem(item);
-      }
-      tree->setCurrentItem(tree->topLevelItem(0)->child(0));
-    }
-    ok = Save(*frame, out / "archive-open.png") && ok;
+    ok = ArchiveShots(app, *frame, archive, out) && ok;
 
     NewFileDlg newFile(frame);
-    newFile.show();
-    ok = Save(newFile, out / "new-dialog.png") && ok;
-    newFile.hide();
-
+    ok = SaveDialog(newFile, out / "new-dialog.png") && ok;
     AboutDlg about(frame);
-    about.show();
-    ok = Save(about, out / "about-box.png") && ok;
-    about.hide();
+    ok = SaveDialog(about, out / "about-box.png") && ok;
 
-    // The extraction window, caught halfway through and then cancelled.
-    auto* document = dynamic_cast<ArchiveDoc*>(frame->GetActiveDocument());
-    if (document != nullptr) {
-      ArchiveExtractDlg extract(document->GetArchive(), (out / "extracted").string(), frame);
-      const std::string halfway =
-          std::to_string(document->GetArchive().GetFileCount() / 2) + "/" +
-          std::to_string(document->GetArchive().GetFileCount());
-      QTimer watcher;
-      QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (extract.GetCounterLabel()->text().toStdString() != halfway) return;
-        watcher.stop();
-        ok = Save(extract, out / "extract-progress.png") && ok;
-        extract.GetCancelButton()->click();
-      });
-      watcher.start(0);
-      extract.DoModal();
-    }
+    ok = ProjectShots(app, *frame, data, home, out) && ok;
   }
   const int exitCode = app.ExitInstance();
   return ok && exitCode == 0 ? 0 : 1;
