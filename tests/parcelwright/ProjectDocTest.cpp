@@ -89,6 +89,17 @@ TEST_F(ProjectDocTest, OpenShowsTheProjectUnmodified) {
   EXPECT_EQ(Frame().GetMessageText(), "Ready");
 }
 
+TEST_F(ProjectDocTest, FileDialogsStartInTheDocumentsFolder) {
+  Frame().ExecuteCommand(Command_FileOpen);
+  EXPECT_EQ(m_prompt.asked.back().start, "");
+  ASSERT_NE(m_app->OpenDocumentFile(SavedProject()), nullptr);
+  for (int command : {Command_FileOpen, Command_FileSaveAs, Command_BuildArchive}) {
+    Frame().ExecuteCommand(command);
+    EXPECT_EQ(m_prompt.asked.back().start, m_folder.Path() + "/") << command;
+  }
+  EXPECT_EQ(m_prompt.asked.size(), 4u);
+}
+
 TEST_F(ProjectDocTest, ProjectNamedOnTheCommandLineOpens) {
   const std::string path = SavedProject();
   Stop();

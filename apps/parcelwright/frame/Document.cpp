@@ -13,6 +13,8 @@
 
 void Document::SetTitle(std::string title) { m_title = std::move(title); }
 
+std::string Document::GetFolder() const { return m_pathName.empty() ? std::string() : host::FolderOf(m_pathName); }
+
 void Document::SetPathName(const std::string& path) {
   m_pathName = path;
   m_title = std::string(host::NameOf(path));
@@ -38,6 +40,7 @@ bool Document::DoSave(const std::string& path, bool replace) {
   std::string target = path;
   if (target.empty()) {
     dbAssert(m_pDocTemplate);
+    target = GetFolder();
     if (!Application::Instance()->Prompt().ChooseFile("Save As", m_pDocTemplate->GetSaveFilter(), true, target) ||
         target.empty()) {
       return false;

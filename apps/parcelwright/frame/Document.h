@@ -19,6 +19,8 @@ class Document : public CommandTarget {
   Document& operator=(const Document&) = delete;
 
   const std::string& GetPathName() const { return m_pathName; }
+  // The folder of the document's file, where its file dialogs start; empty without one.
+  std::string GetFolder() const;
   const std::string& GetTitle() const { return m_title; }
   void SetTitle(std::string title);
   // Takes the path, makes its file name the title and adds it to the recent files.

@@ -176,7 +176,8 @@ void MDSDIFrameWnd::UpdateRecentFileItems() {
 void MDSDIFrameWnd::OnFileOpen() {
   MDSDIDocTemplate* pTemplate = Application::Instance()->GetFirstDocTemplate();
   dbAssert(pTemplate);
-  std::string path;
+  const Document* open = GetActiveDocument();
+  std::string path = open != nullptr ? open->GetFolder() : std::string();
   if (!Application::Instance()->Prompt().ChooseFile("Open", pTemplate->GetOpenFilter(), false, path) || path.empty()) {
     return;
   }

@@ -7,7 +7,6 @@
 #include "frame/CommandIds.h"
 #include "frame/DefaultExtension.h"
 #include "frame/MenuResources.h"
-#include "host/HostPath.h"
 #include "project/ProjectFileIO.h"
 #include "project/UserPrompt.h"
 #include "projectdoc/CreateArchiveDlg.h"
@@ -111,7 +110,7 @@ void CreateArchiveDoc::OnRefreshFiles() {
 
 void CreateArchiveDoc::OnBuildArchive() {
   Application& app = *Application::Instance();
-  std::string path = GetPathName().empty() ? std::string() : host::FolderOf(GetPathName());
+  std::string path = GetFolder();
   if (!app.Prompt().ChooseFile("Build Archive", kArchiveFilter, true, path) || path.empty()) return;
   path = WithDefaultExtension(path, kArchiveExtension);
 
