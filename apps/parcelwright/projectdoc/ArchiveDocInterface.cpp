@@ -6,7 +6,6 @@
 #include "host/HostPath.h"
 #include "platform/Diag.h"
 #include "project/ArchiveMemImage.h"
-#include "project/ProjectPath.h"
 #include "project/UserPrompt.h"
 #include "projectdoc/FolderInfo.h"
 #include "projectdoc/NewTOCDlg.h"
@@ -35,11 +34,10 @@ void ArchiveDocInterface::AddPaths(size_t tocIndex, const std::vector<std::strin
   bool outside = false;
   for (const std::string& path : paths) {
     if (host::IsFolder(path)) {
-      const std::string folder = projectpath::CleanPath(host::WithTrailingSeparator(path));
-      if (folder.empty() || !projectpath::StartsWithNoCase(folder, root)) {
+      if (!host::StartsWithNoCase(host::CleanPath(host::WithTrailingSeparator(path)), root)) {
         outside = true;
       } else {
-        image.AddProjectFolder(tocIndex, folder);
+        image.AddProjectFolder(tocIndex, path);
       }
       continue;
     }

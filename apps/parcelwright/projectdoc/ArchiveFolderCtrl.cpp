@@ -6,7 +6,6 @@
 #include "host/HostPath.h"
 #include "platform/Diag.h"
 #include "project/ArchiveMemImage.h"
-#include "project/ProjectPath.h"
 #include "project/UserPrompt.h"
 #include "projectdoc/ArchiveDocInterface.h"
 #include "projectdoc/EditTOCDlg.h"
@@ -69,7 +68,7 @@ void ArchiveFolderCtrl::RebuildTree() {
   QTreeWidgetItem* best = nullptr;
   size_t bestLength = 0;
   for (const auto& [item, path] : m_folderMap) {
-    if (path.size() > bestLength && projectpath::StartsWithNoCase(remembered, path)) {
+    if (path.size() > bestLength && host::StartsWithNoCase(remembered, path)) {
       best = item;
       bestLength = path.size();
     }

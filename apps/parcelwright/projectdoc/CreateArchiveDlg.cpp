@@ -1,10 +1,10 @@
 #include "projectdoc/CreateArchiveDlg.h"
 
 #include <QPushButton>
-#include <QString>
 
 #include "filesystem/ArchiveBuilder.h"
 #include "frame/Application.h"
+#include "host/WideText.h"
 #include "platform/Diag.h"
 #include "project/ArchiveMemImage.h"
 #include "project/FeedWriter.h"
@@ -30,8 +30,7 @@ void CreateArchiveDlg::Init(const std::string& filename, const ArchiveMemImage* 
   m_filename = filename;
   m_pArchiveImage = image;
   m_showResult = showResult;
-  const std::u16string name = QString::fromStdString(image->GetArchiveName()).toStdU16String();
-  m_builder = std::make_unique<ArchiveBuilder>(filename, WriterArchiveName(name));
+  m_builder = std::make_unique<ArchiveBuilder>(filename, WriterArchiveName(host::ToWide(image->GetArchiveName())));
 }
 
 void CreateArchiveDlg::OnWriterReport(std::string_view line) { dbWarning("%.*s", int(line.size()), line.data()); }
