@@ -1,25 +1,56 @@
-// The stub of self-extracting packages: shows the package appended to this program
-// and extracts it.
-//   extractor [--screenshot FILE.png]   renders the filled window to a PNG and ends
-#include "MessageBoxQuestions.h"
-#include "UnparcelDialog.h"
+// The stub of self-extracting packages: installs the package appended to this
+// program, in its window where a display and Qt 6 exist, else on the terminal, or
+// unattended with --target (see StubOptions).
+#include "StubExitCode.h"
+#include "StubOptions.h"
+#include "TerminalFront.h"
+#include "TerminalInstaller.h"
+#include "WindowFront.h"
+#include "host/HostPath.h"
 #include "host/Process.h"
 #include "host/WideText.h"
 
-#include <QApplication>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
 
 int main(int argc, char* argv[]) {
-  QApplication application(argc, argv);
-  MessageBoxQuestions questions;
-  UnparcelDialog dialog(questions);
-  if (!dialog.Initialize(host::ToWide(host::ProgramPath()))) return 1;
-
-  const QStringList arguments = QApplication::arguments();
-  const qsizetype screenshot = arguments.indexOf(QStringLiteral("--screenshot"));
-  if (screenshot > 0 && screenshot + 1 < arguments.size()) {
-    dialog.show();
-    return dialog.grab().save(arguments[screenshot + 1]) ? 0 : 1;
+  const std::string name(host::NameOf(argc > 0 ? argv[0] : "extractor"));
+  StubOptions options;
+  std::string error;
+  if (!options.Parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), error)) {
+    std::cerr << name << ": " << error << "\n\n" << StubOptions::Usage(name);
+    return StubExit_Usage;
   }
-  dialog.exec();
-  return 0;
+  if (options.GetMode() == StubOptions::Mode_Help) {
+    std::cout << StubOptions::Usage(name);
+    return StubExit_Installed;
+  }
+
+  const std::string package = host::ProgramPath();
+  TerminalFront terminal(std::cin, std::cout, std::cerr, name);
+  if (options.GetMode() == StubOptions::Mode_Install) {
+    WindowFront window;
+    if (window.Load()) return window.Run(package);
+    if (!host::IsTerminal(stdin)) {
+      terminal.Error("cannot ask where to install: " + window.Reason() +
+                     " and no terminal; install with --target DIR (see --help)");
+      return StubExit_Failed;
+    }
+    terminal.Error("no window (" + window.Reason() + "); asking here");
+  }
+
+  TerminalInstaller installer(terminal);
+  if (!installer.Initialize(host::ToWide(package))) return StubExit_Failed;
+  switch (options.GetMode()) {
+    case StubOptions::Mode_Version: return installer.PrintVersion();
+    case StubOptions::Mode_List: return installer.List();
+    case StubOptions::Mode_Unattended:
+      terminal.AnswerUnattended(options.Overwrite(), options.Quiet());
+      return installer.Unattended(options.Target(), options.Accept());
+    case StubOptions::Mode_Install: return installer.Interactive();
+    case StubOptions::Mode_Help: break;
+  }
+  return StubExit_Usage;
 }

@@ -12,19 +12,7 @@ bool ConsoleExtractorFront::AskYesNo(const std::string& text, const std::string&
 }
 
 void ConsoleExtractorFront::ShowLog(const std::string& log) {
-  // The log only grows during a run; a new run starts it afresh.
-  if (log.compare(0, m_printed.size(), m_printed) != 0) m_printed.clear();
-  size_t start = m_printed.size();
-  if (start > 0 && start < log.size() && log[start] == '\n') ++start;
-  while (start < log.size()) {
-    size_t end = log.find('\n', start);
-    if (end == std::string::npos) end = log.size();
-    const std::string line = log.substr(start, end - start);
-    if (line != "Extraction Failed") m_lastLine = line;
-    m_console.Say(line);
-    start = end + 1;
-  }
-  m_printed = log;
+  for (const std::string& line : m_log.NewLines(log)) m_console.Say(line);
 }
 
 void ConsoleExtractorFront::SetProgress(int percent, const std::string&) { m_console.Progress(percent / 100.0, m_status); }

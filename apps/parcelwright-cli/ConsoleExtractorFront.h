@@ -4,6 +4,7 @@
 
 #include "package/ExtractorDisplay.h"
 #include "package/ExtractorQuestions.h"
+#include "package/LogFollower.h"
 
 class Console;
 
@@ -27,12 +28,11 @@ class ConsoleExtractorFront : public ExtractorQuestions, public ExtractorDisplay
   void ProcessPendingEvents() override {}
 
   // The last log line that came before "Extraction Failed": why it failed.
-  const std::string& LastLogLine() const { return m_lastLine; }
+  const std::string& LastLogLine() const { return m_log.LastReason(); }
 
  private:
   Console& m_console;
   bool m_overwrite;
   std::string m_status;
-  std::string m_printed;  // the part of the log already shown
-  std::string m_lastLine;
+  LogFollower m_log;
 };

@@ -2,23 +2,24 @@
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
-#include "host/FileSystem.h"
 #include "Console.h"
 #include "ExitCode.h"
 #include "PackageDescription.h"
 #include "PackageProgress.h"
+#include "filesystem/FilePath.h"
 #include "host/FileSystem.h"
-#include "host/HostPath.h"
-#include "host/Process.h"
-#include "package/PIPackage.h"
+#include "host/HostFile.h"
 #include "host/WideText.h"
+#include "package/PIPackage.h"
 
 using PackerInternalInfo::PIPackage;
 
 namespace {
 
-constexpr char kDefaultStub[] = "extractor";
+// The extractor the tool carries, as the packager carries it.
+constexpr char kCarriedStub[] = "Data:EXTRACTOR.EXE";
 constexpr std::filesystem::perms kRunnable = std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
                                              std::filesystem::perms::others_exec;
 
@@ -37,26 +38,38 @@ PackCommand::PackCommand(CLI::App& parent)
   m_app->add_option("DESCRIPTION", m_description, "the package description (see below)")->required();
   m_app->add_option("-o,--output", m_output, "the package file to write")->required();
   m_app->add_option("--stub", m_stub,
-                    "the program the package is appended to (default: the extractor next to this tool)");
+                    "the program the package is appended to (default: the extractor this tool carries)");
   m_app->footer(PackageDescription::FormatHelp());
 }
 
-std::string PackCommand::StubPath(Console& console) const {
+bool PackCommand::WriteStub(const std::string& path, std::string& error) const {
   if (!m_stub.empty()) {
-    if (host::StatusOf(m_stub) & host::FileStatus_File) return m_stub;
-    console.Error(m_stub + ": stub program not found");
-    return {};
+    std::error_code copyError;
+    std::filesystem::copy_file(m_stub, path, std::filesystem::copy_options::overwrite_existing, copyError);
+    error = copyError.message();
+    return !copyError;
   }
-  const std::string beside = host::JoinPath(host::FolderOf(host::ProgramPath()), kDefaultStub);
-  if (host::StatusOf(beside) & host::FileStatus_File) return beside;
-  console.Error("no extractor program beside this tool (" + beside + "); name the stub with --stub");
-  return {};
+  const ByteStreamPtr stub = FilePath::OpenStream(kCarriedStub, Mode_Read);
+  if (!stub) {
+    error = "this tool carries no extractor; name the stub with --stub";
+    return false;
+  }
+  std::vector<unsigned char> bytes(stub->GetSize());
+  host::File file;
+  if (stub->Read(bytes.data(), static_cast<uint32_t>(bytes.size())) != bytes.size() ||
+      file.Open(path, host::Disposition::CreateWrite) != host::OpenResult::Ok ||
+      !PIPackage::WriteBlock(file, bytes.data(), static_cast<uint32_t>(bytes.size()))) {
+    error = "cannot write the extractor";
+    return false;
+  }
+  return true;
 }
 
 int PackCommand::Run(Console& console) {
-  const std::string stub = StubPath(console);
-  if (stub.empty()) return m_stub.empty() ? Exit_Usage : Exit_Failed;
-
+  if (!m_stub.empty() && !(host::StatusOf(m_stub) & host::FileStatus_File)) {
+    console.Error(m_stub + ": stub program not found");
+    return Exit_Failed;
+  }
   PIPackage package(PIPackage::Role_Writer);
   if (!PackageDescription(console).Read(m_description, package)) return Exit_Failed;
 
@@ -64,12 +77,13 @@ int PackCommand::Run(Console& console) {
   // leaves no half package behind.
   const std::string output = host::AbsolutePath(m_output);
   const std::string partial = host::TemporarySibling(output);
+  std::string stubError;
   std::error_code error;
-  std::filesystem::copy_file(stub, partial, std::filesystem::copy_options::overwrite_existing, error);
+  const bool written = WriteStub(partial, stubError);
   // A package is run to install it, whatever the stub's own permissions were.
-  if (!error) std::filesystem::permissions(partial, kRunnable, std::filesystem::perm_options::add, error);
-  if (error) {
-    console.Error(output + ": cannot write the package: " + error.message());
+  if (written) std::filesystem::permissions(partial, kRunnable, std::filesystem::perm_options::add, error);
+  if (!written || error) {
+    console.Error(output + ": cannot write the package: " + (written ? error.message() : stubError));
     host::RemoveFile(partial);
     return Exit_Failed;
   }

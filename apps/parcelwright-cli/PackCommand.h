@@ -3,15 +3,17 @@
 #include "CliCommand.h"
 
 // `pack DESCRIPTION -o PACKAGE [--stub PROGRAM]`: a self-extracting package, a copy of
-// the stub program with the described files and texts appended.
+// the stub program (the extractor the tool carries, by default) with the described
+// files and texts appended.
 class PackCommand : public CliCommand {
  public:
   explicit PackCommand(CLI::App& parent);
   int Run(Console& console) override;
 
  private:
-  // The stub to copy, or empty after telling the user why there is none.
-  std::string StubPath(Console& console) const;
+  // Writes the stub the package starts with: the program named with --stub, else
+  // the extractor this tool carries. False with the reason in error.
+  bool WriteStub(const std::string& path, std::string& error) const;
 
   std::string m_description;
   std::string m_output;

@@ -187,7 +187,8 @@ bool ReadDestination(Reader& reader, PIPackage& package) {
   if (key.empty()) {
     if (!PackerInternalInfo::IsValidPathName(host::ToWide(folder)))
       return reader.Fail(Where("destination", "folder") + " is not a valid folder: '" + folder + "'");
-    package.SetDestination(false, RecordFolder(folder), u"", 0);
+    // A host path, kept as the user wrote it.
+    package.SetDestination(false, host::ToWide(folder), u"", 0);
     return true;
   }
   if (!folder.empty()) return reader.Fail("[destination] names a folder or a registry key, not both");

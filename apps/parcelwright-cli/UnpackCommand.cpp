@@ -25,7 +25,7 @@ int UnpackCommand::Run(Console& console) {
   UnparcelSession session(front, front);
   if (!session.Initialize(host::ToWide(host::AbsolutePath(m_package)))) return Exit_Failed;
 
-  if (session.Package().NeedsAgreement() && !m_accept) {
+  if (!session.TermsAgreed(m_accept)) {
     std::u16string agreement;
     session.Package().GetAgreementText(agreement);
     console.Error(m_package + ": the package asks for agreement to its terms (\"" + host::ToNarrow(agreement) +

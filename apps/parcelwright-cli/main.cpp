@@ -16,6 +16,7 @@
 #include "UnpackCommand.h"
 #include "filesystem/FilePath.h"
 #include "filesystem/FilePathHDRaw.h"
+#include "filesystem/FilePathResource.h"
 #include "host/Process.h"
 #include "platform/Diag.h"
 
@@ -68,7 +69,9 @@ int main(int argc, char** argv) {
   Console console(quiet);
   s_console = &console;
   DiagAddSink(&WarningSink);
-  // Project files are opened under this alias, as in the desktop program.
+  // Project files are opened under "Tool" and the carried extractor under "Data", as in
+  // the desktop program.
+  FilePath::AddAlias("Data", "Resource Loader", 100, std::make_unique<FilePathResource>());
   FilePath::AddAlias("Tool", "Tool access to HD", 100, std::make_unique<FilePathHDRaw>());
   int result = Exit_Usage;
   for (const std::unique_ptr<CliCommand>& command : commands) {

@@ -110,6 +110,15 @@ bool File::Truncate(uint64_t size) { return ::ftruncate(m_fd, static_cast<off_t>
 
 bool File::Sync() { return ::fsync(m_fd) == 0; }
 
+bool File::AllowExecution() {
+  struct stat info {};
+  if (::fstat(m_fd, &info) != 0) return false;
+  // Reading the umask means setting it; the programs are single-threaded.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return ::fchmod(m_fd, (info.st_mode | (0111 & ~mask)) & 07777) == 0;
+}
+
 namespace {
 bool SetRangeLock(int fd, short type, uint64_t offset, uint64_t length) {
   struct flock lock {};

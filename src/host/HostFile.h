@@ -43,6 +43,8 @@ class File {
   int64_t Size() const;
   bool Truncate(uint64_t size);
   bool Sync();
+  // Adds the execute permissions that the process's umask lets new files have.
+  bool AllowExecution();
 
   // Advisory record locks over [offset, offset + length); false when held elsewhere.
   bool LockRange(uint64_t offset, uint64_t length);

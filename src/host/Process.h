@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,10 @@ bool IsDebuggerPresent();
 void BreakIntoDebugger();
 // True when the stream writes to a terminal rather than a file or a pipe.
 bool IsTerminal(std::FILE* stream);
+// Runs work in a child process with its standard output and error discarded and
+// answers what work returned; -1 when the child did not start or did not end by
+// returning (it crashed or aborted). For trying something that may end a process.
+int RunInChildProcess(const std::function<int()>& work);
 
 struct SystemDescription {
   std::string osName;  // kernel name

@@ -12,6 +12,7 @@
 #include "host/WideText.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -20,6 +21,10 @@ namespace PackerInternalInfo {
 namespace {
 
 constexpr int64_t kLargestFile = std::numeric_limits<uint32_t>::max();
+
+// The first bytes of a script ("#!") and of a program (ELF).
+constexpr std::array<unsigned char, 2> kScriptSignature = {'#', '!'};
+constexpr std::array<unsigned char, 4> kExecutableSignature = {0x7f, 'E', 'L', 'F'};
 
 [[noreturn]] void Corrupted() { throw PIException("Unpacker file is corrupted"); }
 
@@ -225,7 +230,23 @@ bool PIPackage::DoExtractFile(const PIFileRecord& record, host::File& packageFil
   host::File output;
   if (output.Open(ToHostPath(displayPath), host::Disposition::CreateWrite) != host::OpenResult::Ok) return false;
   if (!packageFile.Seek(record.offset)) return false;
-  return CopyFileData(output, packageFile, displayPath, record.size);
+  if (!CopyFileData(output, packageFile, displayPath, record.size)) return false;
+  MarkRunnable(record, packageFile, output);
+  return true;
+}
+
+void PIPackage::MarkRunnable(const PIFileRecord& record, host::File& packageFile, host::File& output) const {
+  const bool shortcutTarget =
+      m_hasShortcut && WithTrailingBackslash(record.folder) + record.name ==
+                           JoinPathName(WithTrailingBackslash(m_shortcutTargetFolder), m_shortcutTargetName);
+  std::array<unsigned char, kExecutableSignature.size()> head{};
+  const bool looksRunnable =
+      packageFile.Seek(record.offset) &&
+      ReadBlock(packageFile, head.data(), std::min(record.size, static_cast<uint32_t>(head.size()))) &&
+      (std::equal(kScriptSignature.begin(), kScriptSignature.end(), head.begin()) ||
+       std::equal(kExecutableSignature.begin(), kExecutableSignature.end(), head.begin()));
+  // A file that cannot be marked is still extracted; only starting it may fail.
+  if (shortcutTarget || looksRunnable) output.AllowExecution();
 }
 
 bool PIPackage::CreatePath(const std::u16string& path) {

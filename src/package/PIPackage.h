@@ -123,6 +123,9 @@ class PIPackage {
   static void CheckSignature(host::File& file);
   static void CheckFormatVersion(host::File& file);
   void ParseTOC(host::File& file);
+  // The format keeps no file modes: the shortcut's target, and files that start like
+  // a script or a program, are given the execute permissions the umask allows.
+  void MarkRunnable(const PIFileRecord& record, host::File& packageFile, host::File& output) const;
 
   Role m_role;
   std::u16string m_packagePath;

@@ -40,6 +40,16 @@ std::u16string UnparcelSession::TitleLine() const {
   return m_package.Title() + u" " + m_package.Version();
 }
 
+std::u16string UnparcelSession::InfoLabel() const {
+  std::u16string label;
+  return m_package.GetInfoLabel(label) && !label.empty() ? label : host::ToWide(kInfoLabelText);
+}
+
+std::u16string UnparcelSession::AgreementText() const {
+  std::u16string text;
+  return m_package.GetAgreementText(text) && !text.empty() ? text : host::ToWide(kAgreementText);
+}
+
 std::vector<unsigned char> UnparcelSession::InfoText() const {
   std::vector<unsigned char> text(m_package.GetInfoTextSize() + size_t{2}, 0);
   if (!m_package.GetFirstInfoText(text.data(), static_cast<uint32_t>(text.size()))) return {};
@@ -51,19 +61,23 @@ std::u16string UnparcelSession::InitialDestination() const {
   std::u16string registryValue;
   m_package.GetDestination(&destination, &registryValue, nullptr);
   if (m_package.UsesRegistry()) destination = ReadRegistryDestination(destination, registryValue);
-  if (!destination.empty()) return destination;
+  // Packages made elsewhere may spell the folder with backslashes.
+  if (!destination.empty()) return host::ToWide(ToHostPath(destination));
   std::string current = host::CurrentFolder();
   if (current.size() > 1) current.pop_back();
   return host::ToWide(current);
 }
 
 bool UnparcelSession::ExtractButtonEnabled(const std::u16string& destination, bool agreementTicked) const {
-  return IsValidPathName(destination) && (!m_package.NeedsAgreement() || agreementTicked);
+  return IsValidPathName(destination) && TermsAgreed(agreementTicked);
 }
 
-void UnparcelSession::OnExtract(const std::u16string& destination) {
+bool UnparcelSession::TermsAgreed(bool agreementGiven) const { return !m_package.NeedsAgreement() || agreementGiven; }
+
+void UnparcelSession::OnExtract(const std::u16string& typedDestination) {
   // An extraction runs at most once per program run.
   if (m_state != State_Ready) return;
+  const std::u16string destination = host::ToWide(ToHostPath(typedDestination));
   if (!IsValidPathName(destination)) {
     m_questions.ShowInfo("Invalid extraction path name. Please try another directory.", "");
     return;
@@ -145,7 +159,7 @@ void UnparcelSession::WriteShortcut(const std::u16string& destination) {
   if (inside) PIPackage::CreatePath(m_package.ShortcutFolder());
   const bool created = inside && CreateShortcut(shortcutPath, host::ToWide(host::CurrentFolder()) + targetPath,
                                                 m_package.ShortcutArguments()) == 0;
-  AppendLog((created ? "Shortcut created: " : "Shortcut failed to created: ") + host::ToNarrow(shortcutPath));
+  AppendLog((created ? "Shortcut created: " : "Shortcut failed to created: ") + ToHostPath(shortcutPath));
 }
 
 void UnparcelSession::UpdateVersionFile(const std::u16string& destination, VersionCheck check) {
@@ -181,7 +195,8 @@ void UnparcelSession::ProgressReport(const std::u16string& displayPath, uint32_t
   std::snprintf(percentText, sizeof percentText, " %d%%", percent);
   session->m_display.SetProgress(percent, percentText);
 
-  const std::string line = "Extracting " + host::ToNarrow(displayPath);
+  // The version file keeps the package's names; the user sees host paths.
+  const std::string line = "Extracting " + ToHostPath(displayPath);
   if (line != session->m_statusLine) {
     session->m_extractedFiles.push_back(displayPath);
     session->SetStatusLine(line);

@@ -28,17 +28,29 @@ class UnparcelSession {
   bool Initialize(const std::u16string& programPath);
   const PackerInternalInfo::PIPackage& Package() const { return m_package; }
 
+  // Texts of the window that the package may replace, shown on a terminal too.
+  static constexpr char kExtractToText[] = "Extract to:";
+  static constexpr char kInfoLabelText[] = "Additional Information:";
+  static constexpr char kAgreementText[] = "I have read and accept the above terms and conditions";
+
   // "title version", or empty (the template's text stays) without a title.
   std::u16string TitleLine() const;
+  // The label above the info text and the text of the agreement: the package's, or
+  // the window's own when it has none.
+  std::u16string InfoLabel() const;
+  std::u16string AgreementText() const;
   // The info file's bytes followed by two zero bytes; empty when there is none.
   std::vector<unsigned char> InfoText() const;
   // From the registry value the package names, or its folder; else the current folder.
+  // A host path, as every path the session shows.
   std::u16string InitialDestination() const;
   // Extract is enabled for a valid destination and, when needed, a ticked agreement.
   bool ExtractButtonEnabled(const std::u16string& destination, bool agreementTicked) const;
+  // False when the package asks for agreement to its terms and it was not given.
+  bool TermsAgreed(bool agreementGiven) const;
 
-  // The Extract command.
-  void OnExtract(const std::u16string& destination);
+  // The Extract command. Backslashes typed in the destination are separators.
+  void OnExtract(const std::u16string& typedDestination);
   // Cancel or the window's close command: true when the window should close now.
   // While extracting, the user is asked and Yes aborts at the next progress report.
   bool OnCancel();

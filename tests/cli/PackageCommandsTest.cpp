@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 
 #include "CliFixture.h"
@@ -142,4 +145,20 @@ TEST_F(PackageCommands, BrokenPackagesAndDescriptionsFailWithTheirReason) {
     EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
     EXPECT_FALSE(fs::exists(Path("bad.run"))) << text;
   }
+}
+
+TEST_F(PackageCommands, PackUsesTheCarriedExtractorAndThePackageInstallsItself) {
+  const CliResult pack = Run({"pack", "pkg/mod.ini", "-o", "mod.run"});
+  ASSERT_EQ(pack.exitCode, 0) << pack.err;
+  EXPECT_EQ(ReadWholeFile(Path("mod.run")).substr(0, 4), "\x7f" "ELF");
+
+  // Unattended, the package asks nothing and opens no window.
+  const std::string command = "cd '" + m_work.Path() + "' && ./mod.run --target installed --accept >'" +
+                              m_scratch / "install.out" + "' 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadWholeFile(m_scratch / "install.out");
+  std::map<std::string, std::string> tree = ReadTree(Path("installed"));
+  EXPECT_EQ(tree["Data/Sound/Boom.wav"], SourceFiles().at("Sound/Boom.wav"));
+  EXPECT_EQ(tree["readme.txt"], SourceFiles().at("Readme.txt"));
+  EXPECT_NE(tree["Version/mod.ver"].find("version=1.2.3"), std::string::npos);
 }

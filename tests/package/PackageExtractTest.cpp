@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace PackerInternalInfo;
 
@@ -206,5 +207,36 @@ TEST(PackageExtract, RecordsThatWouldLeaveTheDestinationAreRefused) {
     EXPECT_FALSE(host::PathExists(root + "/evil"));
     EXPECT_FALSE(host::PathExists(temp / "evil"));
     EXPECT_FALSE(host::PathExists(destination + "/sub/evil"));
+  }
+}
+
+TEST(PackageExtract, ScriptsProgramsAndTheShortcutTargetBecomeExecutable) {
+  struct Case {
+    const char* name;
+    std::string content;
+    mode_t mode;  // with the umask 027
+  };
+  const Case cases[] = {
+      {"run.sh", "#!/bin/sh\n", 0750},
+      {"game", std::string("\x7f" "ELF\2\1\1", 7), 0750},
+      {"start", "plain text, but the shortcut starts it", 0750},
+      {"readme.txt", "#not a script", 0640},
+      {"elf.txt", "\x7f" "EL", 0640},
+      {"x", "#", 0640},
+  };
+  TempFolder temp;
+  std::vector<SourceFile> files;
+  for (const Case& c : cases) files.push_back({"bin", c.name, c.content});
+  const std::string package = PackStub(temp, files, "setup", [](PIPackage& writer) {
+    writer.SetShortcut(true, u"start", u"bin", u"Start.desktop", u"", u"");
+  });
+  PIPackage reader = Read(package);
+  const mode_t previous = ::umask(027);
+  EXPECT_EQ(Extract(reader, temp / "out"), "returned true");
+  ::umask(previous);
+  for (const Case& c : cases) {
+    struct stat info {};
+    ASSERT_EQ(::stat((temp / "out/bin/" + c.name).c_str(), &info), 0) << c.name;
+    EXPECT_EQ(info.st_mode & 0777, c.mode) << c.name;
   }
 }

@@ -21,8 +21,8 @@ std::string PatternBytes(size_t size, unsigned seed) {
 }
 
 std::string PackStub(const TempFolder& temp, const std::vector<SourceFile>& files, std::string_view packageName,
-                     const std::function<void(PIPackage&)>& configure) {
-  const std::string package = temp.Write(packageName, kStub);
+                     const std::function<void(PIPackage&)>& configure, std::string_view stub) {
+  const std::string package = temp.Write(packageName, stub);
   PIPackage writer(PIPackage::Role_Writer);
   writer.SetCaption(u"Caption");
   if (configure) configure(writer);

@@ -22,7 +22,8 @@ inline constexpr std::string_view kStub = "#!stub program bytes\n";
 // Bytes of a given length that differ from chunk to chunk, so misplaced data shows.
 std::string PatternBytes(size_t size, unsigned seed = 1);
 
-// Writes the stub and appends a package with the given files, packed by the writer.
+// Writes the stub (by default kStub) and appends a package with the given files,
+// packed by the writer.
 struct SourceFile {
   std::string folder;  // record folder, '\' separated
   std::string name;
@@ -31,7 +32,8 @@ struct SourceFile {
 // configure may set the description and groups before the files are packed.
 std::string PackStub(const TempFolder& temp, const std::vector<SourceFile>& files,
                      std::string_view packageName = "setup",
-                     const std::function<void(PackerInternalInfo::PIPackage&)>& configure = {});
+                     const std::function<void(PackerInternalInfo::PIPackage&)>& configure = {},
+                     std::string_view stub = kStub);
 
 // Hostile or damaged packages the writer would never make: the stub, each record's
 // data, then a TOC with these records and every group absent.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 
@@ -105,6 +106,25 @@ TEST(UnparcelSession, WhatTheDialogShowsAtStart) {
   EXPECT_FALSE(s.session.ExtractButtonEnabled(u"/opt/a|b", true));
 }
 
+TEST(UnparcelSession, PathsOnScreenAreHostPathsAndTheVersionFileKeepsPackageNames) {
+  TempFolder temp;
+  const std::string package = PackStub(temp, {{"data\\art", "a", "x"}}, "setup", [](PIPackage& writer) {
+    VersionFile("1.0.0", false)(writer);
+    // As a package made elsewhere spells it.
+    writer.SetDestination(false, u"\\opt\\game", u"", 0);
+  });
+  Session s;
+  ASSERT_TRUE(s.session.Initialize(W(package)));
+  EXPECT_EQ(s.session.InitialDestination(), u"/opt/game");
+  std::string typed = temp / "out";
+  std::replace(typed.begin(), typed.end(), '/', '\\');
+  s.session.OnExtract(W(typed));
+  const std::string destination = temp / "out";
+  EXPECT_EQ(s.session.Log(), "Extracting files to " + destination + "\nOpening " + destination +
+                                 " done \nExtracting data/art/a\nExtraction Completed\nVersion File Updated");
+  EXPECT_NE(temp.Read("out/mod.ver").find("file_0=data\\art\\a\r\n"), std::string::npos);
+}
+
 TEST(UnparcelSession, ProgressCountsEveryFileAgainstTheGrandTotal) {
   TempFolder temp;
   const std::string package =
@@ -118,7 +138,7 @@ TEST(UnparcelSession, ProgressCountsEveryFileAgainstTheGrandTotal) {
   EXPECT_EQ(s.session.ExtractedFiles(), (std::vector<std::u16string>{u"data\\art\\first", u"second"}));
   const std::string destination = temp / "out";
   EXPECT_EQ(s.session.Log(), "Extracting files to " + destination + "\nOpening " + destination +
-                                 " done \nExtracting data\\art\\first\nExtracting second\nExtraction Completed");
+                                 " done \nExtracting data/art/first\nExtracting second\nExtraction Completed");
   EXPECT_EQ(s.display.log, s.session.Log());
   EXPECT_EQ(s.display.status, "Extraction Completed");
   EXPECT_EQ(s.display.infoLabel, "Extraction log:");
@@ -255,7 +275,7 @@ TEST(UnparcelSession, ShortcutStartsTheTargetAndStaysInside) {
     Session s;
     ASSERT_TRUE(s.session.Initialize(W(inside)));
     s.session.OnExtract(W(temp / "out"));
-    EXPECT_EQ(s.session.Log().substr(s.session.Log().rfind('\n')), "\nShortcut created: links\\Game.desktop");
+    EXPECT_EQ(s.session.Log().substr(s.session.Log().rfind('\n')), "\nShortcut created: links/Game.desktop");
     const std::string target = temp / "out/bin/game";
     EXPECT_EQ(temp.Read("out/links/Game.desktop"), "[Desktop Entry]\nType=Application\nName=Game\nExec=\"" + target +
                                                        "\" \"-w\" \"two words\"\nPath=" + temp / "out/bin/" + "\n");
@@ -264,7 +284,7 @@ TEST(UnparcelSession, ShortcutStartsTheTargetAndStaysInside) {
     Session s;
     ASSERT_TRUE(s.session.Initialize(W(outside)));
     s.session.OnExtract(W(temp / "out2"));
-    EXPECT_EQ(s.session.Log().substr(s.session.Log().rfind('\n')), "\nShortcut failed to created: ..\\Game.desktop");
+    EXPECT_EQ(s.session.Log().substr(s.session.Log().rfind('\n')), "\nShortcut failed to created: ../Game.desktop");
     EXPECT_FALSE(host::PathExists(temp / "Game.desktop"));
     EXPECT_EQ(s.session.State(), UnparcelSession::State_Finished);
   }

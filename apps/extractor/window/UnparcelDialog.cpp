@@ -1,9 +1,7 @@
 #include "UnparcelDialog.h"
 
-#include "StreamText.h"
 #include "host/HostPath.h"
-#include "package/PackageFormat.h"
-#include "host/WideText.h"
+#include "package/StreamText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,15 +46,14 @@ UnparcelDialog::UnparcelDialog(ExtractorQuestions& questions)
       m_title(Named(new QLabel(QStringLiteral("Unparcel")), "title")),
       m_subtitle(Named(new QLabel(QStringLiteral("ghkghjk")), "subtitle")),
       m_link(Named(new QLabel, "link")),
-      m_status(Named(new QLabel(QStringLiteral("Extract to:")), "status")),
+      m_status(Named(new QLabel(QString::fromLatin1(UnparcelSession::kExtractToText)), "status")),
       m_destination(Named(new QLineEdit, "destination")),
       m_browse(Named(new QPushButton(QStringLiteral("Browse...")), "browse")),
       m_progress(Named(new QProgressBar, "progress")),
       m_percent(Named(new QLabel(QStringLiteral("0 %")), "percent")),
-      m_infoLabel(Named(new QLabel(QStringLiteral("Additional Information:")), "infoLabel")),
+      m_infoLabel(Named(new QLabel(QString::fromLatin1(UnparcelSession::kInfoLabelText)), "infoLabel")),
       m_info(Named(new QPlainTextEdit, "info")),
-      m_agreement(Named(new QCheckBox(QStringLiteral("I have read and accept the above terms and conditions")),
-                        "agreement")),
+      m_agreement(Named(new QCheckBox(QString::fromLatin1(UnparcelSession::kAgreementText)), "agreement")),
       m_cancel(Named(new QPushButton(QStringLiteral("Cancel")), "cancel")),
       m_extract(Named(new QPushButton(QStringLiteral("Extract")), "extract")),
       m_finish(Named(new QPushButton(QStringLiteral("Finish")), "finish")) {
@@ -136,13 +133,11 @@ void UnparcelDialog::InitControls() {
                                       .arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped(), link.toHtmlEscaped()));
   m_link->setEnabled(!link.isEmpty());
 
-  std::u16string label;
-  if (package.GetInfoLabel(label) && !label.empty()) m_infoLabel->setText(FromWide(label));
-  m_info->setPlainText(StreamText(m_session.InfoText()));
+  m_infoLabel->setText(FromWide(m_session.InfoLabel()));
+  m_info->setPlainText(FromWide(StreamText(m_session.InfoText())));
 
   m_agreement->setVisible(package.NeedsAgreement());
-  std::u16string agreement;
-  if (package.GetAgreementText(agreement) && !agreement.empty()) m_agreement->setText(FromWide(agreement));
+  m_agreement->setText(FromWide(m_session.AgreementText()));
 
   m_destination->setText(FromWide(m_session.InitialDestination()));
   UpdateExtractButton();

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QString>
-
+#include <string>
 #include <vector>
 
 // The text a box shows for bytes streamed into it: bytes starting with "{\rtf" are
 // RTF, shown as their plain text; bytes starting with FF FE are UTF-16LE after those
 // two; anything else is UTF-8. A zero ends the text.
-QString StreamText(const std::vector<unsigned char>& bytes);
+std::u16string StreamText(const std::vector<unsigned char>& bytes);

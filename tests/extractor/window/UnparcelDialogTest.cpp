@@ -12,8 +12,11 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 using PackerInternalInfo::PIPackage;
 
@@ -102,12 +105,67 @@ TEST(UnparcelDialogTest, ExtractsWithProgressAndFinishes) {
   EXPECT_FALSE(Child<QPushButton>(dialog, "cancel").isEnabled());
   const std::string log = Child<QPlainTextEdit>(dialog, "info").toPlainText().toStdString();
   EXPECT_EQ(log.rfind("Extracting files to " + temp / "dest", 0), 0u) << log;
-  EXPECT_NE(log.find("\nExtracting Data\\big.bin\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("\nExtracting Data/big.bin\n"), std::string::npos) << log;
   EXPECT_NE(log.find("\nExtraction Completed\nVersion File Updated"), std::string::npos) << log;
 
   Child<QPushButton>(dialog, "finish").click();
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST(UnparcelDialogTest, CloseOrCancelDuringTheExtractionAborts) {
+  struct Case {
+    const char* what;
+    std::function<void(UnparcelDialog&)> act;
+    std::vector<std::string> asked;
+  };
+  const Case cases[] = {
+      {"close", [](UnparcelDialog& dialog) { dialog.close(); }, {}},
+      {"Escape, confirmed", [](UnparcelDialog& dialog) { dialog.reject(); }, {"Warning|Abort Extraction process?"}},
+  };
+  for (const Case& c : cases) {
+    TempFolder temp;
+    const std::string package =
+        PackStub(temp, {{"", "second", PatternBytes(200000, 2)}, {"", "first", PatternBytes(70000, 1)}}, "setup",
+                 [&](PIPackage& writer) { writer.SetDestination(false, W(temp / "dest"), u"", 0); });
+    ScriptedQuestions questions;
+    questions.answer = true;
+    UnparcelDialog dialog(questions);
+    ASSERT_TRUE(dialog.Initialize(W(package)));
+    dialog.show();
+    // Runs at the first report, when the extraction handles the window's events.
+    QTimer::singleShot(0, &dialog, [&] { c.act(dialog); });
+    Child<QPushButton>(dialog, "extract").click();
+
+    EXPECT_EQ(dialog.Session().State(), UnparcelSession::State_Failed) << c.what;
+    EXPECT_EQ(questions.asked, c.asked) << c.what;
+    EXPECT_TRUE(dialog.isVisible()) << c.what;
+    EXPECT_EQ(Text(Child<QLabel>(dialog, "status")), "Extraction Failed") << c.what;
+    const std::string log = Child<QPlainTextEdit>(dialog, "info").toPlainText().toStdString();
+    EXPECT_EQ(log.substr(log.rfind("\nExtracting first")),
+              "\nExtracting first\nFile extraction process aborted\nExtraction Failed")
+        << c.what;
+    EXPECT_FALSE(std::filesystem::exists(temp / "dest/second")) << c.what;
+  }
+}
+
+TEST(UnparcelDialogTest, ShortcutStartsTheExtractedLauncher) {
+  TempFolder temp;
+  const std::string package = PackStub(temp, {{"bin", "start", "echo started"}}, "setup", [&](PIPackage& writer) {
+    writer.SetShortcut(true, u"start", u"bin", u"Game.desktop", u"", u"");
+    writer.SetDestination(false, W(temp / "dest"), u"", 0);
+  });
+  ScriptedQuestions questions;
+  UnparcelDialog dialog(questions);
+  ASSERT_TRUE(dialog.Initialize(W(package)));
+  dialog.show();
+  Child<QPushButton>(dialog, "extract").click();
+  ASSERT_EQ(dialog.Session().State(), UnparcelSession::State_Finished);
+  const std::string log = Child<QPlainTextEdit>(dialog, "info").toPlainText().toStdString();
+  EXPECT_EQ(log.substr(log.rfind('\n')), "\nShortcut created: Game.desktop");
+  EXPECT_NE(temp.Read("dest/Game.desktop").find("Exec=\"" + temp / "dest/bin/start" + "\""), std::string::npos);
+  const auto permissions = std::filesystem::status(temp / "dest/bin/start").permissions();
+  EXPECT_NE(permissions & std::filesystem::perms::owner_exec, std::filesystem::perms::none);
 }
 
 struct DamagedCase {

@@ -1,0 +1,53 @@
+#include "TerminalFront.h"
+
+#include "host/HostPath.h"
+
+#include <istream>
+#include <ostream>
+#include <utility>
+
+TerminalFront::TerminalFront(std::istream& in, std::ostream& out, std::ostream& err, std::string programName)
+    : m_in(in), m_out(out), m_err(err), m_programName(std::move(programName)) {}
+
+void TerminalFront::AnswerUnattended(bool overwrite, bool quiet) {
+  m_unattended = true;
+  m_overwrite = overwrite;
+  m_quiet = quiet;
+}
+
+void TerminalFront::Say(const std::string& line) {
+  if (!m_quiet) m_out << line << '\n' << std::flush;
+}
+
+void TerminalFront::Result(const std::string& line) { m_out << line << '\n' << std::flush; }
+
+void TerminalFront::Error(const std::string& line) { m_err << m_programName << ": " << line << '\n' << std::flush; }
+
+bool TerminalFront::AskLine(const std::string& prompt, std::string& answer) {
+  m_out << prompt << std::flush;
+  if (std::getline(m_in, answer)) return true;
+  // The prompt's line ends here, so what follows starts on a line of its own.
+  m_out << '\n';
+  return false;
+}
+
+bool TerminalFront::AskYes(const std::string& question) {
+  std::string answer;
+  if (!AskLine(question + " [y/N] ", answer)) return false;
+  const std::string lower = host::ToLowerAscii(answer);
+  return lower == "y" || lower == "yes";
+}
+
+void TerminalFront::ShowInfo(const std::string& text, const std::string&) { Error(text); }
+
+bool TerminalFront::AskYesNo(const std::string& text, const std::string&) {
+  if (!m_unattended) return AskYes(text);
+  const std::string question = text.substr(0, text.find('\n'));
+  if (m_overwrite) Say(question + " Replacing it (--overwrite).");
+  else Error(question + " Use --overwrite to replace it.");
+  return m_overwrite;
+}
+
+void TerminalFront::ShowLog(const std::string& log) {
+  for (const std::string& line : m_log.NewLines(log)) Say(line);
+}

@@ -1,0 +1,107 @@
+// The stub's questions on a terminal, answered from a script in process.
+#include "TerminalFront.h"
+#include "TerminalInstaller.h"
+#include "package/PIPackage.h"
+#include "package/PackageFixture.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+using PackerInternalInfo::PIPackage;
+
+namespace {
+
+struct Terminal {
+  explicit Terminal(const std::string& input) : in(input) {}
+  std::istringstream in;
+  std::ostringstream out;
+  std::ostringstream err;
+  TerminalFront front{in, out, err, "setup"};
+  TerminalInstaller installer{front};
+};
+
+// Terms to accept, a version file and "dest" in the temporary folder as destination.
+std::string PackWithTerms(const TempFolder& temp) {
+  const std::string terms = temp.Write("terms.txt", "Use at your own risk.\n");
+  return PackStub(temp, {{"", "readme.txt", "hello"}, {"Data", "big.bin", PatternBytes(70000)}}, "setup",
+                  [&](PIPackage& writer) {
+                    writer.SetCaption(u"Sample Setup");
+                    writer.SetTitle(u"Sample Mod");
+                    writer.SetVersion(u"1.2.3");
+                    writer.SetSubtitle(u"A small mod");
+                    writer.SetLink(u"https://example.org/mod");
+                    writer.SetVersionFile(true, false, u"mod.ver", u"");
+                    writer.SetInfoFile(true, true, u"About this mod:", u"", u"terms.txt", u"", W(terms));
+                    writer.SetDestination(false, W(temp / "dest"), u"", 0);
+                  });
+}
+
+}  // namespace
+
+TEST(TerminalInstaller, AsksTheWindowsQuestionsAndInstalls) {
+  TempFolder temp;
+  const std::string package = PackWithTerms(temp);
+  Terminal t("y\n\n");
+  ASSERT_TRUE(t.installer.Initialize(W(package)));
+  EXPECT_EQ(t.installer.Interactive(), 0) << t.err.str();
+
+  const std::string dest = temp / "dest";
+  EXPECT_EQ(t.out.str(),
+            "Sample Setup\nSample Mod 1.2.3\nA small mod\nhttps://example.org/mod\n\n"
+            "About this mod:\nUse at your own risk.\n\n"
+            "I have read and accept the above terms and conditions [y/N] "
+            "Extract to: [" + dest + "] "
+            "Extracting files to " + dest + "\nOpening " + dest + " done \n"
+            "Extracting terms.txt\nExtracting Data/big.bin\nExtracting readme.txt\n"
+            "Extraction Completed\nVersion File Updated\n");
+  EXPECT_EQ(t.err.str(), "");
+  EXPECT_EQ(temp.Read("dest/Data/big.bin"), PatternBytes(70000));
+}
+
+TEST(TerminalInstaller, RefusedTermsInstallNothing) {
+  for (const char* input : {"n\n", "", "yes please\n"}) {
+    TempFolder temp;
+    Terminal t(input);
+    ASSERT_TRUE(t.installer.Initialize(W(PackWithTerms(temp))));
+    EXPECT_EQ(t.installer.Interactive(), 1) << input;
+    EXPECT_EQ(t.err.str(), "setup: the terms were not accepted; nothing was installed\n") << input;
+    EXPECT_FALSE(std::filesystem::exists(temp / "dest")) << input;
+  }
+}
+
+TEST(TerminalInstaller, AsksAgainAfterARefusedDestination) {
+  TempFolder temp;
+  const std::string package = PackWithTerms(temp);
+  temp.Write("dest/mod.ver", "[version]\nversion=1.2.3\n");
+  // An invalid name, then the proposed folder with the same version installed (not
+  // replaced), then another folder.
+  Terminal t("y\nbad|name\n\nn\n" + temp / "other" + "\n");
+  ASSERT_TRUE(t.installer.Initialize(W(package)));
+  EXPECT_EQ(t.installer.Interactive(), 0);
+  EXPECT_EQ(t.err.str(), "setup: Invalid extraction path name. Please try another directory.\n");
+  const std::string out = t.out.str();
+  const std::string prompt = "Extract to: [" + temp / "dest" + "] ";
+  EXPECT_NE(out.find(prompt + prompt +
+                     "An identical version already exists on location.\nDo you want to overwrite? [y/N] " + prompt +
+                     "Extracting files to " + temp / "other" + "\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(temp.Read("other/readme.txt"), "hello");
+  EXPECT_FALSE(std::filesystem::exists(temp / "dest/readme.txt"));
+
+  Terminal ended("y\n");
+  ASSERT_TRUE(ended.installer.Initialize(W(package)));
+  EXPECT_EQ(ended.installer.Interactive(), 1) << "the end of input at the destination";
+  EXPECT_EQ(ended.err.str(), "setup: nothing was installed\n");
+}
+
+TEST(TerminalInstaller, DamagedPackageIsReported) {
+  TempFolder temp;
+  Terminal t("");
+  EXPECT_FALSE(t.installer.Initialize(W(temp.Write("setup", kStub))));
+  EXPECT_EQ(t.err.str(), "setup: Unpacker file is corrupted\n");
+}
