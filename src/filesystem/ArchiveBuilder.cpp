@@ -185,7 +185,7 @@ struct ArchiveBuilder::Impl {
   // format; on failure category and message say why.
   bool FitsFormat(const std::vector<Folder*>& folders, const std::vector<File*>& files, uint32_t& category,
                   std::string& message);
-  bool StepNew(bool& success, std::string& text);
+  bool StepNew(std::string& text);
   bool StepOpening(bool& success, std::string& text);
   bool StepDataHeader(bool& success, float& progress, std::string& text);
   bool StepFileList(float& progress);
@@ -198,7 +198,7 @@ struct ArchiveBuilder::Impl {
 ArchiveBuilder::ArchiveBuilder(std::string_view filename, std::u16string_view archiveName)
     : m_pimpl(std::make_unique<Impl>()) {
   m_pimpl->m_Filename = host::ToHostSeparators(filename);
-  m_pimpl->m_archiveName = archiveName;
+  m_pimpl->m_archiveName = archiveName.substr(0, kMaxArchiveNameLength);
 }
 
 ArchiveBuilder::~ArchiveBuilder() { m_pimpl->Discard(); }
@@ -258,6 +258,12 @@ bool ArchiveBuilder::AddFile(int toc, std::string_view path, int compressionType
   const size_t cut = archivePath.rfind('\\');
   const std::string folderName = cut == std::string::npos ? std::string() : archivePath.substr(0, cut);
   std::string fileName = cut == std::string::npos ? archivePath : archivePath.substr(cut + 1);
+  // A longer name would make an archive that no reader accepts.
+  if (folderName.size() > kMaxFileNameLength || fileName.size() > kMaxFileNameLength) {
+    DiagCategoryMessage(kFileWarning, "Warning: File '%s' not added: a folder or file name longer than %zu characters.",
+                        diskPath.c_str(), kMaxFileNameLength);
+    return false;
+  }
 
   Folder* pFolderEntry = GetFolderEntry(&entry.rootFolder, folderName);
   if (pFolderEntry == nullptr) pFolderEntry = CreateFolderEntry(&entry.rootFolder, folderName);
@@ -316,7 +322,7 @@ bool ArchiveBuilder::BuildStep(bool& success, float& progress, std::string& text
   Impl& m = *m_pimpl;
   switch (m.m_state) {
     case State_New:
-      return m.StepNew(success, text);
+      return m.StepNew(text);
     case State_Opening:
       return m.StepOpening(success, text);
     case State_DataHeader:
@@ -333,13 +339,9 @@ bool ArchiveBuilder::BuildStep(bool& success, float& progress, std::string& text
   }
 }
 
-bool ArchiveBuilder::Impl::StepNew(bool& success, std::string& text) {
+bool ArchiveBuilder::Impl::StepNew(std::string& text) {
   dbAssert(!m_Archive.IsOpen());
   dbAssert(!m_Filename.empty());
-  if (m_archiveName.size() > kMaxArchiveNameLength) {
-    return FailReported(kInfo, success, text,
-                        Format("***Archive name is longer than %zu characters", kMaxArchiveNameLength));
-  }
   text = "Opening File...";
   m_state = State_Opening;
   return true;
@@ -392,11 +394,6 @@ bool ArchiveBuilder::Impl::FitsFormat(const std::vector<Folder*>& folders, const
                        FolderEntry::Size * folders.size() + FileEntry::Size * files.size();
   for (const Folder* folder : folders) leastSize += folder->name.size() + 1;
   for (File* file : files) {
-    if (file->name.size() > kMaxFileNameLength) {
-      message =
-          Format("Error: File name of '%s' is longer than %zu characters.", file->diskPath.c_str(), kMaxFileNameLength);
-      return false;
-    }
     const int64_t size = std::max<int64_t>(host::FileSizeOf(file->diskPath), 0);
     if (static_cast<uint64_t>(size) > kMaxOffset) {
       message = Format("Error: File '%s' is larger than an archive can hold (4 GiB).", file->diskPath.c_str());

@@ -18,7 +18,7 @@ class ArchiveBuilder {
   // The same values as FCT_Store, FCT_StreamCompress and FCT_BufferCompress.
   enum CompressionType { CT_Store = 0, CT_StreamCompress = 1, CT_CompressBuffer = 2 };
 
-  // filename is a host path; archiveName at most 63 UTF-16 code units.
+  // filename is a host path; archiveName is cut to 63 UTF-16 code units.
   ArchiveBuilder(std::string_view filename, std::u16string_view archiveName);
   ~ArchiveBuilder();
   ArchiveBuilder(const ArchiveBuilder&) = delete;
@@ -28,7 +28,8 @@ class ArchiveBuilder {
   // existing folder, or the TOC does not fit the format.
   int AddTOC(std::string_view name, std::string_view alias, std::string_view rootPath);
   // path lies below the TOC's root, given in full or relative to the root. False when
-  // the file is missing, outside the root, or already in the TOC.
+  // the file is missing, outside the root, already in the TOC, or its folder or file
+  // name in the archive would be longer than 255 characters.
   bool AddFile(int toc, std::string_view path, int compressionType);
   // Caps the modification time recorded for every file, for reproducible archives.
   void SetMaxModificationTime(int64_t seconds);

@@ -171,22 +171,15 @@ TEST_F(ArchiveBuilderFailureTest, FileChangedBetweenStepsIsStoredAsRead) {
   EXPECT_EQ(checked, 6u);
 }
 
-TEST_F(ArchiveBuilderFailureTest, ArchiveNameLongerThan63UnitsFails) {
+TEST_F(ArchiveBuilderFailureTest, ArchiveNameLongerThan63UnitsIsCut) {
   m_tmp.Write("Data/a.txt", "a");
-  for (size_t length : {63, 64}) {
+  for (size_t length : {63, 64, 127}) {
     SCOPED_TRACE(length);
     ArchiveBuilder builder(m_target, std::u16string(length, u'n'));
     ASSERT_EQ(builder.AddTOC("Main", "Data", m_root), 0);
     ASSERT_TRUE(builder.AddFile(0, "a.txt", ArchiveBuilder::CT_Store));
-    DiagCapture capture;
-    const BuildRun run = RunBuild(builder);
-    EXPECT_EQ(run.success, length == 63);
-    if (length == 63) {
-      EXPECT_EQ(std::u16string(BuiltArchive::Read(m_target).header.ArchiveName), std::u16string(63, u'n'));
-      continue;
-    }
-    EXPECT_EQ(run.progress.size(), 1u);
-    EXPECT_EQ(capture.Messages(kARCI), std::vector<std::string>{"***Archive name is longer than 63 characters"});
+    ASSERT_TRUE(RunBuild(builder).success);
+    EXPECT_EQ(std::u16string(BuiltArchive::Read(m_target).header.ArchiveName), std::u16string(63, u'n'));
   }
 }
 

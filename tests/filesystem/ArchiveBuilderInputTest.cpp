@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "filesystem/Archive.h"
 #include "filesystem/ArchiveBuilder.h"
 #include "filesystem/ArchiveBuilderTestSupport.h"
 #include "filesystem/DiagCapture.h"
@@ -136,6 +138,32 @@ TEST(ArchiveBuilderInputTest, DeepPathsCreateEveryFolderAbove) {
   EXPECT_EQ(a.folders[2].FirstFile, a.folders[2].FileEnd);
   EXPECT_NE(a.Find(0, "a\\b\\c\\x.txt"), nullptr);
   EXPECT_NE(a.Find(0, "a\\y.txt"), nullptr);
+}
+
+TEST(ArchiveBuilderInputTest, NamesLongerThanTheFormatHoldsAreRefusedSoTheArchiveStaysReadable) {
+  TempFolder tmp;
+  const std::string root = tmp.MakeFolder("Data");
+  // Folder names in the archive are full paths: 127 + 1 + 127 characters fit, one more does not.
+  const std::string fits = std::string(127, 'a') + "/" + std::string(127, 'b');
+  const std::string over = std::string(127, 'a') + "/" + std::string(128, 'c');
+  tmp.Write("Data/" + fits + "/in.txt", "in");
+  tmp.Write("Data/" + over + "/out.txt", "out");
+  tmp.Write("Data/" + std::string(255, 'n'), "long file name");
+  ArchiveBuilder builder(tmp / "out.big", u"");
+  ASSERT_EQ(builder.AddTOC("Main", "Data", root), 0);
+  DiagCapture capture;
+  EXPECT_TRUE(builder.AddFile(0, fits + "/in.txt", ArchiveBuilder::CT_Store));
+  EXPECT_TRUE(builder.AddFile(0, std::string(255, 'n'), ArchiveBuilder::CT_StreamCompress));
+  EXPECT_FALSE(builder.AddFile(0, over + "/out.txt", ArchiveBuilder::CT_Store));
+  EXPECT_EQ(capture.Messages(kARCW),
+            std::vector<std::string>{"Warning: File '" + root + "/" + over +
+                                     "/out.txt' not added: a folder or file name longer than 255 characters."});
+  ASSERT_TRUE(RunBuild(builder).success);
+
+  const std::unique_ptr<Archive> archive = OpenArchive(tmp / "out.big");
+  ASSERT_TRUE(archive);
+  EXPECT_TRUE(archive->TestArchive());
+  EXPECT_EQ(archive->GetFileCount(), 2u);
 }
 
 TEST(ArchiveBuilderInputDeathTest, MisuseIsAnAssertion) {
