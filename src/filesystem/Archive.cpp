@@ -14,6 +14,7 @@
 #include "filesystem/FileSysMem.h"
 #include "filesystem/MD5.h"
 #include "filesystem/RamStream.h"
+#include "host/FileSystem.h"
 #include "host/HostFile.h"
 #include "platform/Diag.h"
 
@@ -37,9 +38,11 @@ struct Archive::Impl {
   std::vector<std::unique_ptr<host::File>> m_AllocHandles;
 };
 
-std::unique_ptr<Archive> OpenArchive(const std::string& fileName) {
+std::unique_ptr<Archive> OpenArchive(const std::string& fileName, ArchiveOpenError* error) {
   std::unique_ptr<Archive> archive(new Archive());
-  if (!archive->Open(fileName)) return nullptr;
+  const ArchiveOpenError result = archive->Open(fileName);
+  if (error) *error = result;
+  if (result.code != ArchiveOpenError::Error_None) return nullptr;
   return archive;
 }
 
@@ -49,37 +52,58 @@ Archive::~Archive() {
   if (!m_pimpl->m_AllocHandles.empty()) dbFatal("Archive -- Can't free archive with File Handles still allocated.");
 }
 
-bool Archive::Open(const std::string& fileName) {
-  if (!FilePathHDRaw::Exists(fileName)) return false;
+ArchiveOpenError Archive::Open(const std::string& fileName) {
+  using Error = ArchiveOpenError;
+  const auto fail = [](Error::Code code) { return Error{code}; };
+  if (!FilePathHDRaw::Exists(fileName)) return fail(Error::Error_NotFound);
+  if (host::IsFolder(fileName)) return fail(Error::Error_Folder);
   host::File file;
-  if (file.Open(fileName, host::Disposition::ReadExisting) != host::OpenResult::Ok) return false;
+  switch (file.Open(fileName, host::Disposition::ReadExisting)) {
+    case host::OpenResult::Ok:
+      break;
+    case host::OpenResult::NotFound:
+      return fail(Error::Error_NotFound);
+    case host::OpenResult::Denied:
+      return fail(Error::Error_Denied);
+    default:
+      return fail(Error::Error_Unreadable);
+  }
   const int64_t fileSize = file.Size();
-  if (fileSize < 0) return false;
+  if (fileSize < 0) return fail(Error::Error_Unreadable);
 
   uint8_t headerBytes[ArchiveHeader::Size];
-  if (!host::ReadExactly(file, headerBytes, sizeof headerBytes)) return false;
+  const int64_t headerRead = host::ReadFully(file, headerBytes, sizeof headerBytes);
+  if (headerRead < 0) return fail(Error::Error_Unreadable);
+  if (headerRead == 0) return fail(Error::Error_Empty);
+  if (std::memcmp(headerBytes, kArchiveMagic, std::min<size_t>(size_t(headerRead), kArchiveMagicSize)) != 0)
+    return fail(Error::Error_NotArchive);
+  if (headerRead < int64_t(sizeof headerBytes)) return fail(Error::Error_Truncated);
   ArchiveHeader& header = m_pimpl->m_header;
   header = ArchiveHeader::Decode(headerBytes);
-  if (std::memcmp(header.Magic, kArchiveMagic, kArchiveMagicSize) != 0) return false;
-  if (header.Version != kArchiveVersion) return false;
+  if (header.Version != kArchiveVersion) return Error{Error::Error_Version, header.Version};
 
   const uint32_t size = header.DataHeaderSize;
-  if (size < ArchiveRoot::Size || uint64_t(ArchiveHeader::Size) + size > uint64_t(fileSize) ||
-      header.DataOffset != uint64_t(ArchiveHeader::Size) + size)
-    return false;
+  if (size < ArchiveRoot::Size || header.DataOffset != uint64_t(ArchiveHeader::Size) + size)
+    return fail(Error::Error_DamagedTables);
+  if (uint64_t(ArchiveHeader::Size) + size > uint64_t(fileSize)) return fail(Error::Error_Truncated);
   m_pimpl->m_dataHeader.reset(static_cast<uint8_t*>(FileSysMemAlloc(size)));
-  if (!m_pimpl->m_dataHeader) return false;
+  if (!m_pimpl->m_dataHeader) return fail(Error::Error_Unreadable);
   uint8_t* dataHeader = m_pimpl->m_dataHeader.get();
-  if (!host::ReadExactly(file, dataHeader, size)) return false;
+  if (!host::ReadExactly(file, dataHeader, size)) return fail(Error::Error_Unreadable);
 
   MD5 digest(kHeaderHashKey);
   digest.Add(dataHeader, size);
   const MD5::Digest headerHash = digest.Final();
-  if (std::memcmp(headerHash.data(), header.HeaderHash, MD5::DigestSize) != 0) return false;
+  if (std::memcmp(headerHash.data(), header.HeaderHash, MD5::DigestSize) != 0) return fail(Error::Error_DamagedTables);
 
-  if (!m_pimpl->m_tables.Decode(dataHeader, size, header.DataOffset, uint64_t(fileSize))) return false;
+  if (!m_pimpl->m_tables.Decode(dataHeader, size, header.DataOffset, uint64_t(fileSize))) {
+    // Tables that hold together but reach past the end of the file: the file was cut.
+    ArchiveTables unbounded;
+    const bool cut = unbounded.Decode(dataHeader, size, header.DataOffset, UINT64_MAX);
+    return fail(cut ? Error::Error_Truncated : Error::Error_DamagedTables);
+  }
   m_pimpl->m_fileName = fileName;
-  return true;
+  return {};
 }
 
 const std::string& Archive::GetFileName() const { return m_pimpl->m_fileName; }
@@ -213,13 +237,25 @@ bool Archive::TestArchive() {
   return true;
 }
 
-bool Archive::FileMatchesCRC(host::File& handle, const FileIterator& file) {
-  uint8_t dataHeaderBytes[FileDataHeader::Size] = {};
+bool Archive::ReadFileDataHeader(const FileIterator& file, FileDataHeader& out) {
+  host::File* handle = GetFileHandle();
+  if (handle == nullptr) return false;
+  const bool read = ReadFileDataHeader(*handle, file, out);
+  ReleaseFileHandle(handle);
+  return read;
+}
+
+bool Archive::ReadFileDataHeader(host::File& handle, const FileIterator& file, FileDataHeader& out) const {
+  uint8_t bytes[FileDataHeader::Size] = {};
   const uint64_t dataStart = uint64_t(m_pimpl->m_header.DataOffset) + file.GetEntry().DataOffset;
-  if (!handle.Seek(dataStart - FileDataHeader::Size) ||
-      !host::ReadExactly(handle, dataHeaderBytes, sizeof dataHeaderBytes))
-    return false;
-  const FileDataHeader dataHeader = FileDataHeader::Decode(dataHeaderBytes);
+  if (!handle.Seek(dataStart - FileDataHeader::Size) || !host::ReadExactly(handle, bytes, sizeof bytes)) return false;
+  out = FileDataHeader::Decode(bytes);
+  return true;
+}
+
+bool Archive::FileMatchesCRC(host::File& handle, const FileIterator& file) {
+  FileDataHeader dataHeader;
+  if (!ReadFileDataHeader(handle, file, dataHeader)) return false;
 
   ByteStreamPtr stream = OpenStream(file);
   if (!stream) return false;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "filesystem/ArchiveFormat.h"
+#include "filesystem/ArchiveOpenError.h"
 #include "filesystem/ByteStreamPtr.h"
 #include "filesystem/FileIterator.h"
 #include "filesystem/FolderIterator.h"
@@ -17,8 +18,8 @@ class File;
 class Archive;
 
 // Opens and validates an archive; null when the file is missing, unreadable or not
-// a sound archive. Nothing is reported here.
-std::unique_ptr<Archive> OpenArchive(const std::string& fileName);
+// a sound archive, and then error (when given) tells why. Nothing is reported here.
+std::unique_ptr<Archive> OpenArchive(const std::string& fileName, ArchiveOpenError* error = nullptr);
 
 // An open ".big" archive: its data header stays in memory, files are read through
 // streams, each with its own handle from the archive's pool. Every stream must be
@@ -49,6 +50,10 @@ class Archive {
   // longer be opened or a buffer-compressed file does not inflate to its length.
   ByteStreamPtr OpenStream(const FileIterator& file);
 
+  // The FileDataHeader in front of the file's data (its CRC and modification time);
+  // false when it cannot be read.
+  bool ReadFileDataHeader(const FileIterator& file, FileDataHeader& out);
+
   // Whole-file hash, then every file's CRC; the first mismatching file is reported
   // as "File CRC mismatch '%s'" under "ARCH".
   bool TestArchive();
@@ -58,10 +63,11 @@ class Archive {
   void ReleaseFileHandle(host::File* fHandle);
 
  private:
-  friend std::unique_ptr<Archive> OpenArchive(const std::string& fileName);
+  friend std::unique_ptr<Archive> OpenArchive(const std::string& fileName, ArchiveOpenError* error);
 
   Archive();
-  bool Open(const std::string& fileName);
+  ArchiveOpenError Open(const std::string& fileName);
+  bool ReadFileDataHeader(host::File& handle, const FileIterator& file, FileDataHeader& out) const;
   // The file reads back whole, its data ends where its entry says, and its contents
   // match the CRC in its FileDataHeader.
   bool FileMatchesCRC(host::File& handle, const FileIterator& file);

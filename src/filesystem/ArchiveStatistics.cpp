@@ -16,6 +16,8 @@ ArchiveStatistics ArchiveStatistics::Of(const Archive& archive) {
   ArchiveStatistics statistics;
   statistics.m_fileName = archive.GetFileName();
   statistics.m_fileCount = archive.GetFileCount();
+  statistics.m_sizeBytes = size;
+  statistics.m_storedBytes = stored;
   statistics.m_sizeKb = size / 1024;
   statistics.m_storedKb = stored / 1024;
   if (statistics.m_storedKb > 0) {

@@ -10,6 +10,8 @@ class Archive;
 struct ArchiveStatistics {
   std::string m_fileName;  // the name the archive was opened under
   uint32_t m_fileCount = 0;
+  uint64_t m_sizeBytes = 0;    // uncompressed
+  uint64_t m_storedBytes = 0;  // as stored
   uint64_t m_sizeKb = 0;    // uncompressed, whole kilobytes
   uint64_t m_storedKb = 0;  // as stored, whole kilobytes
   // Size over stored size in kilobytes; below one stored kilobyte the bytes decide,

@@ -47,7 +47,10 @@ OpenResult File::Open(const std::string& path, Disposition disposition) {
   if (path.empty()) return OpenResult::Failed;
   const OpenPlan plan = PlanFor(disposition);
   const int fd = ::open(path.c_str(), plan.flags | O_CLOEXEC, 0644);
-  if (fd < 0) return errno == ENOENT ? OpenResult::NotFound : OpenResult::Failed;
+  if (fd < 0) {
+    if (errno == ENOENT) return OpenResult::NotFound;
+    return errno == EACCES || errno == EPERM ? OpenResult::Denied : OpenResult::Failed;
+  }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
     ::close(fd);

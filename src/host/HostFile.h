@@ -15,7 +15,7 @@ enum class Disposition {
   AppendExisting,    // write at the end; must exist; no sharing
 };
 
-enum class OpenResult { Ok, NotFound, InUse, Failed };
+enum class OpenResult { Ok, NotFound, Denied, InUse, Failed };
 
 // A thin owner of an operating-system file handle. Calls report failure by return
 // value; callers above decide whether that is a user's error or a broken expectation.

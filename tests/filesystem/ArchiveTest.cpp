@@ -9,6 +9,7 @@
 
 #include "ArchiveImage.h"
 #include "DiagCapture.h"
+#include "filesystem/CRC.h"
 #include "filesystem/FileSysMem.h"
 #include "host/HostFile.h"
 #include "support/TempFolder.h"
@@ -190,7 +191,8 @@ TEST_F(ArchiveTest, DataHeaderComesFromTheFileSysMemPool) {
   EXPECT_EQ(FileSysMemPool()->GetAllocCount(), before);
 }
 
-TEST_F(ArchiveTest, OpenRefusesWhatIsNoSoundArchive) {
+TEST_F(ArchiveTest, OpenRefusesWhatIsNoSoundArchiveAndSaysWhy) {
+  using Error = ArchiveOpenError;
   const std::string sound = ArchiveImage::Compose({{"T", "t", {{"a.txt", "abc"}}}}).bytes;
   auto withVersion = [&](uint8_t v) {
     std::string b = sound;
@@ -205,22 +207,51 @@ TEST_F(ArchiveTest, OpenRefusesWhatIsNoSoundArchive) {
   struct Case {
     const char* what;
     std::string bytes;
+    Error::Code code;
   };
   const Case cases[] = {
-      {"empty", ""},
-      {"shorter than the header", sound.substr(0, 179)},
-      {"header only", sound.substr(0, 180)},
-      {"wrong magic", "_ARCHIVX" + sound.substr(8)},
-      {"version 1", withVersion(1)},
-      {"version 3", withVersion(3)},
-      {"data header cut short", sound.substr(0, 180 + 30)},
-      {"changed data header byte", flipped(180 + 24 + 70)},
-      {"changed header hash", flipped(ArchiveHeader::HeaderHashOffset)},
+      {"empty", "", Error::Error_Empty},
+      {"text", "just some words\n", Error::Error_NotArchive},
+      {"a few bytes of the signature", "_ARC", Error::Error_Truncated},
+      {"shorter than the header", sound.substr(0, 179), Error::Error_Truncated},
+      {"header only", sound.substr(0, 180), Error::Error_Truncated},
+      {"wrong magic", "_ARCHIVX" + sound.substr(8), Error::Error_NotArchive},
+      {"version 1", withVersion(1), Error::Error_Version},
+      {"version 3", withVersion(3), Error::Error_Version},
+      {"data header cut short", sound.substr(0, 180 + 30), Error::Error_Truncated},
+      {"file data cut short", sound.substr(0, sound.size() - 1), Error::Error_Truncated},
+      {"changed data header byte", flipped(180 + 24 + 70), Error::Error_DamagedTables},
+      {"changed header hash", flipped(ArchiveHeader::HeaderHashOffset), Error::Error_DamagedTables},
+      {"changed data offset", flipped(176), Error::Error_DamagedTables},
   };
-  for (const Case& c : cases) EXPECT_FALSE(Open(c.bytes)) << c.what;
-  EXPECT_FALSE(OpenArchive(m_temp / "missing.big"));
-  EXPECT_FALSE(OpenArchive(m_temp.Path()));
-  EXPECT_TRUE(Open(sound));
+  for (const Case& c : cases) {
+    Error error;
+    EXPECT_FALSE(OpenArchive(Write(c.bytes), &error)) << c.what;
+    EXPECT_EQ(error.code, c.code) << c.what << ": " << error.Text();
+  }
+  Error error;
+  EXPECT_FALSE(OpenArchive(Write(withVersion(3)), &error));
+  EXPECT_EQ(error.Text(), "unsupported version 3 (this program reads version 2)");
+  EXPECT_FALSE(OpenArchive(m_temp / "missing.big", &error));
+  EXPECT_EQ(error.Text(), "no such file");
+  EXPECT_FALSE(OpenArchive(m_temp.Path(), &error));
+  EXPECT_EQ(error.code, Error::Error_Folder);
+  EXPECT_TRUE(OpenArchive(Write(sound), &error));
+  EXPECT_EQ(error.code, Error::Error_None);
+}
+
+TEST_F(ArchiveTest, FileDataHeadersGiveEachFilesCrcAndTime) {
+  const ArchiveImage image =
+      ArchiveImage::Compose({{"T", "t", {{"b.txt", "second", FCT_StreamCompress, 1700000000}, {"a.txt", "first"}}}});
+  auto archive = Open(image.bytes);
+  ASSERT_TRUE(archive);
+  FileDataHeader header;
+  ASSERT_TRUE(archive->ReadFileDataHeader(FindFile(*archive, "b.txt"), header));
+  EXPECT_EQ(header.ModificationTime, 1700000000u);
+  EXPECT_EQ(header.CRC, CRC::Update(0, "second", 6));
+  EXPECT_STREQ(header.Name, "b.txt");
+  ASSERT_TRUE(archive->ReadFileDataHeader(FindFile(*archive, "a.txt"), header));
+  EXPECT_EQ(header.CRC, CRC::Update(0, "first", 5));
 }
 
 // Each hash covers its own bytes: the 180 header bytes are covered by neither.

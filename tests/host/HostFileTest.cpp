@@ -3,8 +3,11 @@
 
 #include "support/TempFolder.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,15 @@ TEST(HostFile, DispositionsCreateTruncateAndPosition) {
 
   ASSERT_EQ(file.Open(path, host::Disposition::CreateWrite), host::OpenResult::Ok);
   EXPECT_EQ(file.Size(), 0);
+}
+
+TEST(HostFile, FileWithoutReadPermissionIsDenied) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  TempFolder temp;
+  const std::string path = temp.Write("secret.txt", "data");
+  std::filesystem::permissions(path, std::filesystem::perms::none);
+  host::File file;
+  EXPECT_EQ(file.Open(path, host::Disposition::ReadExisting), host::OpenResult::Denied);
 }
 
 TEST(HostFile, SharingFollowsTheLockHeldElsewhere) {
