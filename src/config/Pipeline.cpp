@@ -7,6 +7,7 @@
 #include "host/HostPath.h"
 #include "host/Process.h"
 #include "platform/Diag.h"
+#include "platform/InstallLayout.h"
 
 namespace {
 
@@ -81,9 +82,13 @@ std::string Pipeline::LocateIni(const char* module) {
     const std::string candidate = folder + host::kSeparator + kIniName;
     if (host::PathExists(candidate)) return candidate;
     const size_t cut = folder.find_last_of(host::kSeparator);
-    if (cut == std::string::npos) return {};
+    if (cut == std::string::npos) break;
     folder.resize(cut);
   }
+  // An installed program finds the file in its data folder.
+  const std::string dataFolder = InstalledDataFolder(module);
+  if (dataFolder.empty() || !host::PathExists(dataFolder + kIniName)) return {};
+  return dataFolder + kIniName;
 }
 
 bool Pipeline::LoadSections(const char* inifile, std::vector<Section>& sections) {

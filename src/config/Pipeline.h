@@ -7,7 +7,8 @@
 #include <vector>
 
 // The packager's start-up configuration from "pipeline.ini", found in the program's
-// folder or a folder above it; one instance per process between Init and Shutdown.
+// folder or a folder above it, else in an installation's data folder
+// (<prefix>/share/parcelwright); one instance per process between Init and Shutdown.
 class Pipeline {
  public:
   struct Project {

@@ -35,20 +35,31 @@ std::string JoinedCommandLine() {
 
 }  // namespace
 
-LogFileIOPort::LogFileIOPort() {
+std::unique_ptr<LogFileIOPort> LogFileIOPort::InFolder(const std::string& folder) {
+  std::unique_ptr<LogFileIOPort> port(new LogFileIOPort());
   for (int i = 0; i <= kNumberedNames; ++i) {
     char name[32];
     if (i == 0) std::snprintf(name, sizeof name, "warnings.log");
     else std::snprintf(name, sizeof name, "warnings%d.log", i);
+    const std::string path = folder.empty() ? std::string(name) : host::JoinPath(folder, name);
     // Only a name held by another process is worth another try.
-    if (m_file.Open(name, host::Disposition::CreateWrite) != host::OpenResult::InUse) break;
+    if (port->Open(path) != host::OpenResult::InUse) break;
   }
-  WriteHeader();
+  port->WriteHeader();
+  return port;
 }
 
-LogFileIOPort::LogFileIOPort(const std::string& path) {
-  m_file.Open(host::ToHostSeparators(path), host::Disposition::CreateWrite);
-  WriteHeader();
+std::unique_ptr<LogFileIOPort> LogFileIOPort::Named(const std::string& path) {
+  std::unique_ptr<LogFileIOPort> port(new LogFileIOPort());
+  port->Open(host::ToHostSeparators(path));
+  port->WriteHeader();
+  return port;
+}
+
+host::OpenResult LogFileIOPort::Open(const std::string& path) {
+  const host::OpenResult result = m_file.Open(path, host::Disposition::CreateWrite);
+  if (result == host::OpenResult::Ok) m_path = host::AbsolutePath(path);
+  return result;
 }
 
 void LogFileIOPort::WriteLine(const char* text) {

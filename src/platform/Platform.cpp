@@ -1,12 +1,15 @@
 #include "platform/Platform.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "host/FileSystem.h"
 #include "host/HostPath.h"
 #include "host/Process.h"
 #include "platform/CommandLineOptions.h"
 #include "platform/Diag.h"
+#include "platform/InstallLayout.h"
 #include "platform/MemoryPools.h"
 #include "platform/WarningsLog.h"
 
@@ -27,7 +30,13 @@ bool PlatformInit() {
   }
   ChangeDirectory(workingFolder);
   if (HasOption("leaks")) SetLeakLogFile("memoryleakslog.txt");
-  return StartLog();
+  // An installed program's own folder is no place for a log, nor is a folder that
+  // cannot take one: the user's state folder takes it then.
+  std::vector<std::string> logFolders;
+  const std::string current = host::CurrentFolder();
+  if (current != s_executableDir || InstalledDataFolder(host::ProgramPath()).empty()) logFolders.push_back(current);
+  if (const std::string state = UserStateFolder(); !state.empty()) logFolders.push_back(state);
+  return StartLog(logFolders);
 }
 
 void PlatformShutdown() {

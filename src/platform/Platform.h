@@ -6,7 +6,9 @@
 // Start and end of the platform services, and the file functions they own.
 
 // Makes the working folder current ("wkdir", else the program's folder), handles
-// "leaks" and starts the warnings log. Always true.
+// "leaks" and starts the warnings log there; when that folder is an installed
+// program's own or cannot take the log, the log goes to the user's state folder.
+// Always true.
 bool PlatformInit();
 // Stops the log with the closing line for a normal exit.
 void PlatformShutdown();

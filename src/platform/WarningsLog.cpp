@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/FileSystem.h"
 #include "platform/CommandLineOptions.h"
 #include "platform/Diag.h"
 #include "platform/LogFileIOPort.h"
@@ -15,6 +16,7 @@ struct LogState {
   std::mutex lock;
   std::vector<std::unique_ptr<Plat::ConsoleIOPort>> ports;
   bool sinkRegistered = false;
+  std::string path;  // of the log file in the first port, when it has one
 };
 
 // Never destroyed: reports written during the program's last static destructors still
@@ -34,13 +36,20 @@ void LogSink(const char* const* lines, int count, uint32_t) {
 
 }  // namespace
 
-bool StartLog() {
+bool StartLog(const std::vector<std::string>& folders) {
   LogState& log = Log();
   {
     std::lock_guard<std::mutex> guard(log.lock);
-    log.ports.push_back(std::make_unique<Plat::LogFileIOPort>());
+    for (const std::string& folder : folders) {
+      if (!folder.empty() && !host::IsFolder(folder) && !host::CreateFolders(folder)) continue;
+      std::unique_ptr<Plat::LogFileIOPort> port = Plat::LogFileIOPort::InFolder(folder);
+      if (!port->HasFile()) continue;
+      log.path = port->Path();
+      log.ports.push_back(std::move(port));
+      break;
+    }
     std::string logTo;
-    if (GetOptionValue("LogTo", logTo)) log.ports.push_back(std::make_unique<Plat::LogFileIOPort>(logTo));
+    if (GetOptionValue("LogTo", logTo)) log.ports.push_back(Plat::LogFileIOPort::Named(logTo));
   }
   if (!log.sinkRegistered) {
     DiagAddSink(LogSink);
@@ -58,4 +67,11 @@ void StopLog(int exitCode) {
   std::lock_guard<std::mutex> guard(log.lock);
   for (const auto& port : log.ports) port->Close(exitCode);
   log.ports.clear();
+  log.path.clear();
+}
+
+std::string LogFilePath() {
+  LogState& log = Log();
+  std::lock_guard<std::mutex> guard(log.lock);
+  return log.path;
 }

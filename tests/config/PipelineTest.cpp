@@ -45,6 +45,19 @@ TEST_F(PipelineTest, SearchesUpwardFromTheProgramFolder) {
   EXPECT_EQ(Pipeline::Init((m_folder / "Elsewhere/bin/parcelwright").c_str()), Pipeline::Init_NotFound);
 }
 
+TEST_F(PipelineTest, AnInstalledProgramFindsItInItsDataFolderAfterTheFoldersAbove) {
+  m_folder.Write("prefix/share/parcelwright/pipeline.ini", kProject);
+  const std::string program = m_folder / "prefix/bin/parcelwright";
+  ASSERT_EQ(Pipeline::Init(program.c_str()), Pipeline::Init_Ok);
+  EXPECT_EQ(Pipeline::Instance().IniPath(), m_folder / "prefix/share/parcelwright/pipeline.ini");
+  Pipeline::Shutdown();
+
+  m_folder.Write("prefix/pipeline.ini", kProject);
+  ASSERT_EQ(Pipeline::Init(program.c_str()), Pipeline::Init_Ok);
+  EXPECT_EQ(Pipeline::Instance().IniPath(), m_folder / "prefix/pipeline.ini");
+  Pipeline::Shutdown();
+}
+
 struct InitCase {
   const char* name;
   std::string ini;

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 #include "TempWorkingFolder.h"
 #include "host/FileSystem.h"
 #include "host/HostPath.h"
 #include "host/Process.h"
+#include "platform/InstallLayout.h"
+#include "platform/WarningsLog.h"
 
 TEST(Platform, StartsInTheWorkingFolderAndEndsTheLog) {
   TempWorkingFolder outer;
@@ -47,6 +53,62 @@ TEST(Platform, UnusableWorkingFolderWarnsAndStaysPut) {
   EXPECT_EQ(host::CurrentFolder(), before);
   PlatformShutdown();
   EXPECT_TRUE(host::PathExists(outer.Folder() / "warnings.log"));
+}
+
+namespace {
+
+// Sets (or with null unsets) an environment variable for the life of the object.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : m_name(name) {
+    if (const char* previous = std::getenv(name)) m_previous = previous;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~ScopedVariable() {
+    if (m_previous) setenv(m_name, m_previous->c_str(), 1);
+    else unsetenv(m_name);
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* m_name;
+  std::optional<std::string> m_previous;
+};
+
+}  // namespace
+
+TEST(Platform, AWorkingFolderThatCannotTakeTheLogSendsItToTheUsersStateFolder) {
+  TempWorkingFolder outer;
+  const ScopedVariable state("XDG_STATE_HOME", (outer.Folder() / "state").c_str());
+  // Not even the superuser can create files in /proc.
+  host::SetCommandLineArguments({"prog", "-wkdir", "/proc"});
+  PlatformInit();
+  const std::string logPath = LogFilePath();
+  PlatformShutdown();
+  EXPECT_EQ(logPath, outer.Folder() / "state/parcelwright/warnings.log");
+  const std::string log = outer.Folder().Read("state/parcelwright/warnings.log");
+  EXPECT_NE(log.find("WORKING-DIR /proc/\r\n"), std::string::npos) << log;
+}
+
+TEST(Platform, UserStateFolderFollowsTheBaseDirectoryVariables) {
+  struct Case {
+    const char* state;
+    const char* home;
+    std::string folder;
+  };
+  const Case cases[] = {
+      {"/var/state", "/home/u", "/var/state/parcelwright/"},
+      {nullptr, "/home/u", "/home/u/.local/state/parcelwright/"},
+      {"relative/state", "/home/u", "/home/u/.local/state/parcelwright/"},
+      {nullptr, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    const ScopedVariable state("XDG_STATE_HOME", c.state);
+    const ScopedVariable home("HOME", c.home);
+    EXPECT_EQ(UserStateFolder(), c.folder) << (c.state ? c.state : "-") << " " << (c.home ? c.home : "-");
+  }
 }
 
 TEST(Platform, ChangeDirectoryTakesBackslashesAndIgnoresAnEmptyPath) {

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Where an installed copy of the programs keeps its data, and where a user's logs go
+// when the working folder cannot take them.
+
+// The data folder beside the program's folder in an installation (<prefix>/bin and
+// <prefix>/share/parcelwright), ending in a separator; empty when there is none, as
+// in a build tree.
+std::string InstalledDataFolder(std::string_view programPath);
+
+// $XDG_STATE_HOME/parcelwright, or ~/.local/state/parcelwright when that variable is
+// unset, ending in a separator; empty when neither variable gives a folder.
+std::string UserStateFolder();
