@@ -88,6 +88,8 @@ int RunInChildProcess(const std::function<int()>& work) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+void IgnoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
+
 SystemDescription DescribeSystem() {
   SystemDescription description;
   struct utsname names {};

@@ -31,6 +31,9 @@ bool IsTerminal(std::FILE* stream);
 // answers what work returned; -1 when the child did not start or did not end by
 // returning (it crashed or aborted). For trying something that may end a process.
 int RunInChildProcess(const std::function<int()>& work);
+// Writes to a pipe whose reader has gone then fail like any other write, instead of
+// ending the program.
+void IgnoreBrokenPipes();
 
 struct SystemDescription {
   std::string osName;  // kernel name

@@ -182,12 +182,13 @@ int ArchiveMemImage::AddProjectFile(size_t index, const std::string& path) {
   return AddFile_Added;
 }
 
-bool ArchiveMemImage::AddProjectFolder(size_t index, const std::string& folderPath) {
+bool ArchiveMemImage::AddProjectFolder(size_t index, const std::string& folderPath, const RefusedFile& refused) {
   std::set<std::string> visited;
-  return AddFolderOnce(index, folderPath, visited);
+  return AddFolderOnce(index, folderPath, visited, refused);
 }
 
-bool ArchiveMemImage::AddFolderOnce(size_t index, const std::string& folderPath, std::set<std::string>& visited) {
+bool ArchiveMemImage::AddFolderOnce(size_t index, const std::string& folderPath, std::set<std::string>& visited,
+                                    const RefusedFile& refused) {
   if (index >= m_tocList.size()) return false;
   const std::string folder = CleanPath(folderPath);
   if (folder.empty() || FilePathHDRaw::GetPathKind(folder) != FilePath::PK_Folder) return false;
@@ -201,10 +202,14 @@ bool ArchiveMemImage::AddFolderOnce(size_t index, const std::string& folderPath,
   bool all = true;
   for (size_t i = 0; i < list.GetCount(); ++i) {
     const std::string& entry = list.Get(i);
-    if (FilePathHDRaw::GetPathKind(entry) == FilePath::PK_Folder)
-      all = AddFolderOnce(index, host::WithTrailingSeparator(entry), visited) && all;
-    else
-      all = AddProjectFile(index, entry) == AddFile_Added && all;
+    if (FilePathHDRaw::GetPathKind(entry) == FilePath::PK_Folder) {
+      all = AddFolderOnce(index, host::WithTrailingSeparator(entry), visited, refused) && all;
+      continue;
+    }
+    const int result = AddProjectFile(index, entry);
+    if (result == AddFile_Added) continue;
+    all = false;
+    if (refused) refused(entry, result);
   }
   return all;
 }

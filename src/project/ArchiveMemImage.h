@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -46,8 +47,10 @@ class ArchiveMemImage {
   // One of AddFileResult; the folders leading to the file are created even when the
   // file itself is not found.
   int AddProjectFile(size_t index, const std::string& path);
+  // Told of each file AddProjectFolder did not add, with the AddFileResult.
+  using RefusedFile = std::function<void(const std::string& path, int result)>;
   // Adds every file below the folder; true only when every one was added.
-  bool AddProjectFolder(size_t index, const std::string& folderPath);
+  bool AddProjectFolder(size_t index, const std::string& folderPath, const RefusedFile& refused = {});
   bool RemoveProjectFile(size_t TOCindex, const std::string& path);
   // Removes a folder below the root with everything in it.
   bool RemoveProjectFolder(size_t index, const std::string& folderPath);
@@ -72,7 +75,8 @@ class ArchiveMemImage {
   bool operator==(const ArchiveMemImage& other) const;
 
  private:
-  bool AddFolderOnce(size_t index, const std::string& folderPath, std::set<std::string>& visited);
+  bool AddFolderOnce(size_t index, const std::string& folderPath, std::set<std::string>& visited,
+                     const RefusedFile& refused);
 
   std::string m_archiveName;
   std::vector<ProjectTOC> m_tocList;

@@ -62,10 +62,14 @@ bool ProjectFileIO::SaveProjectFile(const ArchiveMemImage& image, const std::str
   return false;
 }
 
-bool ProjectFileIO::LoadProjectFile(ArchiveMemImage& image, const std::string& path) {
+bool ProjectFileIO::LoadProjectFile(ArchiveMemImage& image, const std::string& path, LoadError* error) {
   ArchiveMemImage loaded;
   LuaConfig config("");
-  if (!config.DoFile(StreamName(path).c_str()) || !LoadProject(loaded, config)) return false;
+  LoadError result = Load_Ok;
+  if (!config.DoFile(StreamName(path).c_str())) result = Load_NotRun;
+  else if (!LoadProject(loaded, config)) result = Load_NotProject;
+  if (error) *error = result;
+  if (result != Load_Ok) return false;
   image = std::move(loaded);
   return true;
 }

@@ -32,6 +32,12 @@ class ProjectFileIO {
   // to the same project, then renamed over it. On failure (logged as a warning) an
   // earlier file stays as it was; a file without the owner's write bit is not replaced.
   static bool SaveProjectFile(const ArchiveMemImage& image, const std::string& path);
-  // Runs the host path and reads it into image, replacing its content only on success.
-  static bool LoadProjectFile(ArchiveMemImage& image, const std::string& path);
+  enum LoadError {
+    Load_Ok,
+    Load_NotRun,       // the file could not be read, or its text does not run
+    Load_NotProject,   // it ran, but left no "Archive" table laid out as a project
+  };
+  // Runs the host path and reads it into image, replacing its content only on success;
+  // error, when given, tells why it failed.
+  static bool LoadProjectFile(ArchiveMemImage& image, const std::string& path, LoadError* error = nullptr);
 };

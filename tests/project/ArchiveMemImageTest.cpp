@@ -110,6 +110,18 @@ TEST_F(ProjectTest, AddProjectFolderKeepsSpellingAndAddsInScanOrder) {
   EXPECT_FALSE(m_image.AddProjectFolder(1, Root()));
 }
 
+TEST_F(ProjectTest, AddProjectFolderTellsOfEachFileItLeavesOut) {
+  m_folder.Write("R/Sub/A.txt", "a");
+  m_folder.Write("R/Sub/a.TXT", "the same name, ignoring case");
+  std::filesystem::create_symlink(Root("gone.txt"), Root("Sub/link.txt"));
+  std::vector<std::pair<std::string, int>> refused;
+  EXPECT_FALSE(m_image.AddProjectFolder(
+      0, Root(), [&refused](const std::string& path, int result) { refused.emplace_back(path, result); }));
+  EXPECT_EQ(refused, (std::vector<std::pair<std::string, int>>{{Root("Sub/a.TXT"), ArchiveMemImage::AddFile_Duplicate},
+                                                                {Root("Sub/link.txt"), ArchiveMemImage::AddFile_NotFound}}));
+  EXPECT_EQ(Tree(), "Sub/{A.txt}");
+}
+
 TEST_F(ProjectTest, AddProjectFolderScansALinkedFolderOnlyOnce) {
   m_folder.Write("R/a/x.txt", "x");
   std::filesystem::create_directory_symlink(Root(), Root("a/up"));

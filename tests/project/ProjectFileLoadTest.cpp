@@ -144,10 +144,19 @@ TEST_F(ProjectFileLoadTest, LayoutTypesNumbersAndLimits) {
   EXPECT_FALSE(host::PathExists(marker));
 }
 
-TEST_F(ProjectFileLoadTest, MissingAndEmptyFilesDoNotLoad) {
-  ArchiveMemImage image;
-  EXPECT_FALSE(ProjectFileIO::LoadProjectFile(image, m_folder / "missing.arciv"));
-  EXPECT_FALSE(ProjectFileIO::LoadProjectFile(image, m_folder.Write("empty.arciv", "")));
+TEST_F(ProjectFileLoadTest, FilesThatDoNotLoadSayWhetherTheyRan) {
+  const std::pair<std::string, ProjectFileIO::LoadError> cases[] = {
+      {m_folder / "missing.arciv", ProjectFileIO::Load_NotRun},
+      {m_folder.Write("syntax.arciv", "Archive = {{{"), ProjectFileIO::Load_NotRun},
+      {m_folder.Write("empty.arciv", ""), ProjectFileIO::Load_NotProject},
+      {m_folder.Write("other.arciv", "Settings = { }"), ProjectFileIO::Load_NotProject},
+  };
+  for (const auto& [path, expected] : cases) {
+    ArchiveMemImage image;
+    ProjectFileIO::LoadError error = ProjectFileIO::Load_Ok;
+    EXPECT_FALSE(ProjectFileIO::LoadProjectFile(image, path, &error)) << path;
+    EXPECT_EQ(error, expected) << path;
+  }
 }
 
 TEST_F(ProjectFileLoadTest, AFailedLoadKeepsWhatWasReadAndLeavesTheTablesBalanced) {
