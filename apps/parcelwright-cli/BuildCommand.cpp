@@ -4,13 +4,16 @@
 #include <cstdlib>
 #include <optional>
 
-#include "host/FileSystem.h"
-#include "platform/CategoryListener.h"
 #include "Console.h"
 #include "ExitCode.h"
+#include "NamedFile.h"
+#include "PathProblem.h"
 #include "filesystem/ArchiveBuilder.h"
+#include "host/FileSystem.h"
 #include "host/WideText.h"
+#include "platform/CategoryListener.h"
 #include "platform/Diag.h"
+#include "platform/WarningsLog.h"
 #include "project/ArchiveMemImage.h"
 #include "project/FeedWriter.h"
 #include "project/ProjectFileIO.h"
@@ -32,6 +35,15 @@ bool SourceDateEpoch(std::optional<int64_t>& epoch) {
   return true;
 }
 
+// Why a project did not load, in the user's terms.
+std::string ProjectProblem(const std::string& path, ProjectFileIO::LoadError error) {
+  if (std::string problem = ReadProblem(path); !problem.empty()) return problem;
+  const std::string log = LogFilePath();
+  const std::string details = log.empty() ? std::string() : " (details in " + log + ")";
+  if (error == ProjectFileIO::Load_NotRun) return "not a project file: its text does not run" + details;
+  return "not a project file: it does not set a complete \"Archive\" table" + details;
+}
+
 }  // namespace
 
 BuildCommand::BuildCommand(CLI::App& parent)
@@ -39,8 +51,8 @@ BuildCommand::BuildCommand(CLI::App& parent)
                  "Builds an archive from a project, as the desktop program's Build Archive does. Files missing on "
                  "disk are left out with a warning. With SOURCE_DATE_EPOCH set, no recorded modification time is "
                  "later than it, so builds of the same files are byte-identical.") {
-  m_app->add_option("PROJECT", m_project, "the project file (.arciv)")->required();
-  m_app->add_option("-o,--output", m_output, "the archive file to write (.big)")->required();
+  m_app->add_option("PROJECT", m_project, "the project file (.arciv)")->required()->check(NamedFile());
+  m_app->add_option("-o,--output", m_output, "the archive file to write (.big)")->required()->check(NamedFile());
 }
 
 int BuildCommand::Run(Console& console) {
@@ -51,8 +63,8 @@ int BuildCommand::Run(Console& console) {
   }
   const std::string project = host::AbsolutePath(m_project);
   ArchiveMemImage image;
-  if (!ProjectFileIO::LoadProjectFile(image, project)) {
-    console.Error(project + ": cannot load the project");
+  if (ProjectFileIO::LoadError error; !ProjectFileIO::LoadProjectFile(image, project, &error)) {
+    console.Error(project + ": cannot load the project", ProjectProblem(project, error));
     return Exit_Failed;
   }
 
@@ -60,7 +72,12 @@ int BuildCommand::Run(Console& console) {
   ArchiveBuilder builder(output, WriterArchiveName(host::ToWide(image.GetArchiveName())));
   if (epoch) builder.SetMaxModificationTime(*epoch);
   const auto warn = [&console](std::string_view line) { console.Warning(line); };
-  const CategoryListener fileWarnings(DiagCategory("ARCW"), warn);
+  // Every file warning of the writer is one file left out.
+  size_t leftOut = 0;
+  const CategoryListener fileWarnings(DiagCategory("ARCW"), [&](std::string_view line) {
+    ++leftOut;
+    warn(line);
+  });
   const CategoryListener tocErrors(DiagCategory("ARCE"), warn);
 
   bool success = false;
@@ -75,9 +92,13 @@ int BuildCommand::Run(Console& console) {
   console.EndProgress();
   if (!success) {
     if (!text.empty()) console.Error(text);
-    console.Error("Failed to Create the archive");
+    console.Error(output + ": Failed to Create the archive", WriteProblem(output));
     return Exit_Failed;
   }
   console.Say("Archive Created Successfully: " + m_output);
+  if (leftOut > 0) {
+    console.Warning("warning: " + std::to_string(leftOut) + (leftOut == 1 ? " file" : " files") +
+                    " of the project left out (see above)");
+  }
   return Exit_Ok;
 }

@@ -15,7 +15,7 @@ class CliCommand {
   CliCommand& operator=(const CliCommand&) = delete;
 
   bool Chosen() const { return m_app->parsed(); }
-  std::string Help() const { return m_app->help(); }
+  const CLI::App& Parser() const { return *m_app; }
   virtual int Run(Console& console) = 0;
 
  protected:

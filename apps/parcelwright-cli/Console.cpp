@@ -1,38 +1,58 @@
 #include "Console.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "host/Process.h"
 
-namespace {
-
-void WriteLine(std::FILE* out, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), out);
-  std::fputc('\n', out);
-  std::fflush(out);
-}
-
-}  // namespace
-
 Console::Console(bool quiet) : m_quiet(quiet), m_bar(stderr, !quiet && host::IsTerminal(stderr)) {}
+
+void Console::Write(const void* bytes, size_t size) {
+  // After a failure the rest would be lost too.
+  if (m_outputError != 0) return;
+  errno = 0;
+  if (std::fwrite(bytes, 1, size, stdout) != size || std::fflush(stdout) != 0) m_outputError = errno ? errno : EIO;
+}
 
 void Console::Result(std::string_view text) {
   m_bar.Clear();
-  WriteLine(stdout, text);
+  Write(text.data(), text.size());
+  Write("\n", 1);
 }
+
+void Console::Data(const void* bytes, size_t size) { Write(bytes, size); }
 
 void Console::Say(std::string_view text) {
   if (m_quiet) return;
-  m_bar.Clear();
-  WriteLine(stdout, text);
+  Result(text);
 }
 
 void Console::Warning(std::string_view text) {
   m_bar.Clear();
-  WriteLine(stderr, text);
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
 }
 
-void Console::Error(std::string_view text) {
-  m_bar.Clear();
-  WriteLine(stderr, "parcelwright-cli: " + std::string(text));
+void Console::Error(std::string_view text) { Warning("parcelwright-cli: " + std::string(text)); }
+
+void Console::Error(std::string_view text, std::string_view cause) {
+  std::string line(text);
+  if (!cause.empty()) {
+    if (!line.ends_with('.')) line += '.';
+    line += ' ';
+    line += char(std::toupper(static_cast<unsigned char>(cause[0])));
+    line += cause.substr(1);
+    if (!line.ends_with('.')) line += '.';
+  }
+  Error(line);
+}
+
+bool Console::EndOutput() {
+  if (m_outputError == 0 && std::fflush(stdout) != 0) m_outputError = errno ? errno : EIO;
+  if (m_outputError == 0) return true;
+  Error(std::string("cannot write to standard output: ") + std::strerror(m_outputError));
+  return false;
 }

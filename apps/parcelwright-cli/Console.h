@@ -16,17 +16,29 @@ class Console {
 
   // A result the caller asked for (a listing, statistics, JSON).
   void Result(std::string_view text);
+  // A file's bytes for standard output, as they are.
+  void Data(const void* bytes, size_t size);
   // What was done, for a person reading along.
   void Say(std::string_view text);
   // A line passed on as it came (the writer's warnings).
   void Warning(std::string_view text);
   // Prefixed with the tool's name.
   void Error(std::string_view text);
+  // The error, then its cause as a sentence of its own: "x.big: Error loading archive.
+  // No such file." Without a cause, the error alone.
+  void Error(std::string_view text, std::string_view cause);
 
   void Progress(double fraction, std::string_view text) { m_bar.Show(fraction, text); }
   void EndProgress() { m_bar.Clear(); }
 
+  // Flushes standard output; false, after saying why, when anything written to it was
+  // lost (a full disk, a closed pipe).
+  bool EndOutput();
+
  private:
+  void Write(const void* bytes, size_t size);
+
   bool m_quiet;
   ProgressBar m_bar;
+  int m_outputError = 0;  // errno of the first failed write to standard output
 };

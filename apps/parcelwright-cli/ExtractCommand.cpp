@@ -1,26 +1,94 @@
 #include "ExtractCommand.h"
 
-#include "host/FileSystem.h"
+#include <algorithm>
+#include <vector>
+
 #include "Console.h"
 #include "ExitCode.h"
+#include "NamePattern.h"
+#include "NamedFile.h"
 #include "filesystem/Archive.h"
 #include "filesystem/ArchiveExtraction.h"
+#include "filesystem/ByteStream.h"
+#include "host/FileSystem.h"
+#include "host/HostPath.h"
 
 ExtractCommand::ExtractCommand(CLI::App& parent)
     : ArchiveCommand(parent, "extract",
-                     "Extracts every file of an archive below DEST (created when missing), with the archive's "
-                     "lower-case folder and file names. Files from every TOC land in the same tree.") {
-  m_app->add_option("DEST", m_destination, "the destination folder")->required();
+                     "Extracts the files of an archive below DEST (created when missing), with the archive's "
+                     "lower-case folder and file names; files from every TOC land in the same tree. With PATTERNs, "
+                     "only the files that match one: the storage rules' wildcard ('*', '?'), matched against the "
+                     "file's name, or against its whole path when the pattern holds a '/' (\"scripts/*.lua\"). "
+                     "Existing files are overwritten unless --keep is given.") {
+  m_app->add_option("DEST", m_destination, "the destination folder")->check(NamedFile());
+  m_app->add_option("PATTERN", m_patterns, "extract only the files that match one of these");
+  m_app->add_flag("--keep", m_keep, "leave files that exist already alone");
+  m_app->add_option("--stdout", m_stdoutName,
+                    "write the one file NAME (its path in the archive, such as scripts/ai.lua) to standard output "
+                    "instead of extracting")
+      ->type_name("NAME");
 }
 
 int ExtractCommand::Run(Console& console) {
+  const bool toStandardOutput = !m_stdoutName.empty();
+  if (toStandardOutput == !m_destination.empty()) {
+    console.Error(toStandardOutput ? "--stdout writes one file: give no DEST or PATTERN"
+                                   : "DEST is required (or --stdout NAME)");
+    return Exit_Usage;
+  }
   const std::unique_ptr<Archive> archive = Open(console);
   if (!archive) return Exit_Failed;
+  return toStandardOutput ? ToStandardOutput(console, *archive) : ToFolder(console, *archive);
+}
 
+int ExtractCommand::ToStandardOutput(Console& console, Archive& archive) const {
+  std::string wanted = host::ToHostSeparators(m_stdoutName);
+  std::replace(wanted.begin(), wanted.end(), host::kSeparator, '\\');
+  for (FolderIterator folder = archive.Folder_begin(); folder != archive.Folder_end(); ++folder) {
+    for (FileIterator file = folder.File_begin(); file != folder.File_end(); ++file) {
+      if (!host::EqualsNoCase(ArchiveExtraction::RelativePath(folder, file), wanted)) continue;
+      ByteStreamPtr stream = archive.OpenStream(file);
+      uint64_t copied = 0;
+      if (stream) {
+        std::vector<char> buffer(ArchiveExtraction::kCopyChunkSize);
+        while (const uint32_t count = stream->Read(buffer.data(), uint32_t(buffer.size()))) {
+          console.Data(buffer.data(), count);
+          copied += count;
+        }
+      }
+      if (!stream || copied != stream->GetSize()) {
+        console.Error(m_archivePath + ": could not read file '" + m_stdoutName + "' from the archive (it is damaged)");
+        return Exit_Failed;
+      }
+      return Exit_Ok;
+    }
+  }
+  console.Error(m_archivePath + ": no file '" + m_stdoutName + "' in the archive");
+  return Exit_Failed;
+}
+
+int ExtractCommand::ToFolder(Console& console, Archive& archive) const {
   const std::string destination = host::AbsolutePath(m_destination);
-  ArchiveExtraction extraction(*archive, destination);
+  ArchiveExtraction extraction(archive, destination);
+  std::vector<NamePattern> patterns(m_patterns.begin(), m_patterns.end());
+  std::vector<bool> patternUsed(patterns.size(), false);
+  uint32_t kept = 0;
+  extraction.SetSelection([&](const std::string& relativePath) {
+    bool selected = patterns.empty();
+    for (size_t i = 0; i < patterns.size(); ++i) {
+      if (!patterns[i].Match(relativePath)) continue;
+      selected = true;
+      patternUsed[i] = true;
+    }
+    if (selected && m_keep && host::PathExists(extraction.DestinationPath(relativePath))) {
+      ++kept;
+      return false;
+    }
+    return selected;
+  });
+
   const uint32_t total = extraction.GetTotalCount();
-  for (;;) {
+  for (bool running = true; running;) {
     switch (extraction.Step()) {
       case ArchiveExtraction::Step_Extracted:
         console.Progress(double(extraction.GetExtractedCount()) / double(total),
@@ -34,9 +102,18 @@ int ExtractCommand::Run(Console& console) {
         console.Error("Archive file partially extracted.");
         return Exit_Failed;
       case ArchiveExtraction::Step_Finished:
-        console.EndProgress();
-        console.Say("Extracted " + std::to_string(extraction.GetExtractedCount()) + " files to " + m_destination);
-        return Exit_Ok;
+        running = false;
+        break;
     }
   }
+  console.EndProgress();
+  console.Say("Extracted " + std::to_string(extraction.GetExtractedCount()) + " files to " + m_destination +
+              (kept > 0 ? " (kept " + std::to_string(kept) + " existing files)" : std::string()));
+  bool everyPatternMatched = true;
+  for (size_t i = 0; i < patterns.size(); ++i) {
+    if (patternUsed[i]) continue;
+    console.Error(m_archivePath + ": no file matches '" + patterns[i].GetText() + "'");
+    everyPatternMatched = false;
+  }
+  return everyPatternMatched ? Exit_Ok : Exit_Failed;
 }

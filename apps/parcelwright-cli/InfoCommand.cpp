@@ -9,7 +9,7 @@
 
 InfoCommand::InfoCommand(CLI::App& parent)
     : ArchiveCommand(parent, "info", "Shows the statistics of an archive: files, sizes and compression ratio.") {
-  m_app->add_flag("--json", m_json, "print the figures as JSON");
+  m_app->add_flag("--json", m_json, "print the figures as JSON, sizes in bytes");
 }
 
 int InfoCommand::Run(Console& console) {
@@ -20,11 +20,14 @@ int InfoCommand::Run(Console& console) {
     console.Result(statistics.Text());
     return Exit_Ok;
   }
-  const nlohmann::json document = {{"archive", statistics.m_fileName},
+  const double ratio = statistics.m_storedBytes > 0
+                           ? double(statistics.m_sizeBytes) / double(statistics.m_storedBytes)
+                           : 1.0;
+  const nlohmann::ordered_json document = {{"archive", statistics.m_fileName},
                                    {"files", statistics.m_fileCount},
-                                   {"size_kb", statistics.m_sizeKb},
-                                   {"stored_kb", statistics.m_storedKb},
-                                   {"ratio", statistics.m_ratio}};
-  console.Result(document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
+                                   {"size", statistics.m_sizeBytes},
+                                   {"stored", statistics.m_storedBytes},
+                                   {"ratio", ratio}};
+  console.Result(document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
   return Exit_Ok;
 }

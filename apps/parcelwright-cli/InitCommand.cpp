@@ -1,24 +1,46 @@
 #include "InitCommand.h"
 
-#include "host/FileSystem.h"
 #include "Console.h"
 #include "ConsolePrompt.h"
 #include "ExitCode.h"
+#include "NamedFile.h"
+#include "PathProblem.h"
 #include "filesystem/ArchiveFormat.h"
+#include "host/FileSystem.h"
 #include "host/HostPath.h"
 #include "host/WideText.h"
 #include "project/ArchiveMemImage.h"
 #include "project/ProjectFileIO.h"
 
+namespace {
+
+// The warning the project window logs for a file it does not add.
+std::string NotAddedText(const std::string& path, int result) {
+  switch (result) {
+    case ArchiveMemImage::AddFile_Duplicate:
+      return "File " + path + " not added. Duplicate file.";
+    case ArchiveMemImage::AddFile_NotFound:
+      return "File " + path + " not added. File not found.";
+    default:
+      return "File " + path + " not added. It must reside under the root folder.";
+  }
+}
+
+}  // namespace
+
 InitCommand::InitCommand(CLI::App& parent)
     : CliCommand(parent, "init",
                  "Creates an archive project (.arciv) with one TOC per --toc, each holding every file below its "
-                 "root folder, stored by the default rules.") {
-  m_app->add_option("PROJECT", m_project, "the project file to write")->required();
+                 "root folder, stored by the default rules; each --store rule comes before them.") {
+  m_app->add_option("PROJECT", m_project, "the project file to write")->required()->check(NamedFile());
   m_app->add_option("--name", m_name, "the archive's name, at most 63 characters")->required();
   m_app->add_option("--toc", m_tocs, "a TOC: its name, its alias and its root folder; repeat for more")
       ->required()
       ->type_name("NAME ALIAS ROOT");
+  m_app->add_option("--store", m_storePatterns,
+                    "store files matching PATTERN uncompressed (say '*.png' for data that is compressed "
+                    "already); repeat for more")
+      ->type_name("PATTERN");
 }
 
 int InitCommand::Run(Console& console) {
@@ -26,24 +48,38 @@ int InitCommand::Run(Console& console) {
     console.Error("the archive name must be at most " + std::to_string(kMaxArchiveNameLength) + " characters");
     return Exit_Usage;
   }
+  // Like every output of the tool, the project goes into a folder that exists.
+  const std::string project = host::AbsolutePath(m_project);
+  if (!host::IsFolder(host::FolderOf(project))) {
+    console.Error(project + ": cannot write the project file", WriteProblem(project));
+    return Exit_Failed;
+  }
   ArchiveMemImage image;
   image.SetArchiveName(m_name);
   ConsolePrompt prompt(console);
   size_t fileCount = 0;
+  size_t leftOut = 0;
+  const auto refused = [&](const std::string& path, int result) {
+    console.Warning("warning: " + NotAddedText(path, result));
+    ++leftOut;
+  };
   for (const auto& [name, alias, root] : m_tocs) {
     const std::string rootPath = host::AbsolutePath(root);
     if (!image.CreateTOC(name, alias, rootPath, prompt)) return Exit_Failed;
     const size_t index = image.GetTOCCount() - 1;
-    if (!image.AddProjectFolder(index, host::WithTrailingSeparator(rootPath)))
-      console.Warning("warning: not every file below " + rootPath + " could be added");
-    image.GetTOC(index)->m_rootFolder.ForEachFile([&fileCount](const ProjectFile&) { ++fileCount; });
+    ProjectTOC& toc = *image.GetTOC(index);
+    // Rules are tried in order, so these come first, in the order given.
+    for (auto pattern = m_storePatterns.rbegin(); pattern != m_storePatterns.rend(); ++pattern)
+      toc.m_storageRules.insert(toc.m_storageRules.begin(), {*pattern, -1, -1, FCT_Store});
+    image.AddProjectFolder(index, host::WithTrailingSeparator(rootPath), refused);
+    toc.m_rootFolder.ForEachFile([&fileCount](const ProjectFile&) { ++fileCount; });
   }
-  const std::string project = host::AbsolutePath(m_project);
   if (!ProjectFileIO::SaveProjectFile(image, project)) {
-    console.Error(project + ": cannot write the project file");
+    console.Error(project + ": cannot write the project file", WriteProblem(project));
     return Exit_Failed;
   }
   console.Say("Created project " + m_project + ": " + std::to_string(image.GetTOCCount()) + " TOCs, " +
-              std::to_string(fileCount) + " files");
+              std::to_string(fileCount) + " files added" +
+              (leftOut > 0 ? ", " + std::to_string(leftOut) + " left out" : std::string()));
   return Exit_Ok;
 }

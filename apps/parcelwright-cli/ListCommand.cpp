@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "Console.h"
 #include "ExitCode.h"
 #include "filesystem/Archive.h"
+#include "filesystem/ArchiveExtraction.h"
 #include "host/WideText.h"
 
 namespace {
@@ -25,17 +27,45 @@ const char* StorageName(const FileIterator& file) {
   return text ? text : "?";
 }
 
-nlohmann::json FolderJson(const FolderIterator& folder) {
-  nlohmann::json folders = nlohmann::json::array();
-  for (FolderIterator sub = folder.Folder_begin(); sub != folder.Folder_end(); ++sub) folders.push_back(FolderJson(sub));
-  nlohmann::json files = nlohmann::json::array();
-  for (FileIterator file = folder.File_begin(); file != folder.File_end(); ++file) {
-    files.push_back({{"name", file.GetName()},
-                     {"size", file.GetFileSize()},
-                     {"stored", file.GetRawFileSize()},
-                     {"storage", StorageName(file)}});
+// "2023-11-14T22:13:20Z"
+std::string IsoTime(uint32_t seconds) {
+  using namespace std::chrono;
+  const sys_seconds time{std::chrono::seconds(seconds)};
+  const sys_days day = floor<days>(time);
+  const year_month_day date(day);
+  const hh_mm_ss<std::chrono::seconds> clock(time - day);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ", int(date.year()), unsigned(date.month()),
+                unsigned(date.day()), int(clock.hours().count()), int(clock.minutes().count()),
+                int(clock.seconds().count()));
+  return text;
+}
+
+// Every file in the order of the archive's file table, with its full name, its TOC
+// and what its data header records; null when a data header cannot be read.
+nlohmann::ordered_json FilesJson(Archive& archive) {
+  std::vector<std::string> folderOf(archive.GetFileCount());
+  for (FolderIterator folder = archive.Folder_begin(); folder != archive.Folder_end(); ++folder) {
+    for (FileIterator file = folder.File_begin(); file != folder.File_end(); ++file)
+      folderOf[file.GetIndex()] = ArchiveExtraction::RelativePath(folder, file);
   }
-  return {{"path", folder.GetName()}, {"folders", std::move(folders)}, {"files", std::move(files)}};
+  nlohmann::ordered_json files = nlohmann::ordered_json::array();
+  for (TOCIterator toc = archive.TOC_begin(); toc != archive.TOC_end(); ++toc) {
+    for (FileIterator file = toc.File_begin(); file != toc.File_end(); ++file) {
+      FileDataHeader header;
+      if (!archive.ReadFileDataHeader(file, header)) return nullptr;
+      char crc[16];
+      std::snprintf(crc, sizeof crc, "%08x", header.CRC);
+      files.push_back({{"name", folderOf[file.GetIndex()]},
+                       {"toc", toc.GetName()},
+                       {"size", file.GetFileSize()},
+                       {"stored", file.GetRawFileSize()},
+                       {"storage", StorageName(file)},
+                       {"crc", crc},
+                       {"modified", IsoTime(header.ModificationTime)}});
+    }
+  }
+  return files;
 }
 
 // One line of the text listing: a folder (no sizes) or a file.
@@ -64,7 +94,7 @@ void FolderRows(const FolderIterator& folder, size_t depth, std::vector<Row>& ro
 
 ListCommand::ListCommand(CLI::App& parent)
     : ArchiveCommand(parent, "list", "Lists the TOCs, folders and files of an archive.") {
-  m_app->add_flag("--json", m_json, "print the tree as JSON");
+  m_app->add_flag("--json", m_json, "print every file as JSON, with its full name, TOC, sizes, storage, CRC and time");
 }
 
 int ListCommand::Run(Console& console) {
@@ -72,14 +102,17 @@ int ListCommand::Run(Console& console) {
   if (!archive) return Exit_Failed;
 
   if (m_json) {
-    nlohmann::json tocs = nlohmann::json::array();
-    for (TOCIterator toc = archive->TOC_begin(); toc != archive->TOC_end(); ++toc) {
-      nlohmann::json entry = {{"name", toc.GetName()}, {"alias", toc.GetAlias()}};
-      if (toc.Folder_begin() != toc.Folder_end()) entry["root"] = FolderJson(toc.Folder_begin());
-      tocs.push_back(std::move(entry));
+    nlohmann::ordered_json tocs = nlohmann::ordered_json::array();
+    for (TOCIterator toc = archive->TOC_begin(); toc != archive->TOC_end(); ++toc)
+      tocs.push_back({{"name", toc.GetName()}, {"alias", toc.GetAlias()}});
+    nlohmann::ordered_json files = FilesJson(*archive);
+    if (files.is_null()) {
+      console.Error(m_archivePath + ": cannot read the archive's file data headers (the file is damaged)");
+      return Exit_Failed;
     }
-    const nlohmann::json document = {{"archive", m_archivePath}, {"name", ArchiveName(*archive)}, {"tocs", tocs}};
-    console.Result(document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
+    const nlohmann::ordered_json document = {
+        {"archive", m_archivePath}, {"name", ArchiveName(*archive)}, {"tocs", tocs}, {"files", std::move(files)}};
+    console.Result(document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
     return Exit_Ok;
   }
 

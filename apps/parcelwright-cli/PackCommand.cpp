@@ -6,8 +6,10 @@
 
 #include "Console.h"
 #include "ExitCode.h"
+#include "NamedFile.h"
 #include "PackageDescription.h"
 #include "PackageProgress.h"
+#include "PathProblem.h"
 #include "filesystem/FilePath.h"
 #include "host/FileSystem.h"
 #include "host/HostFile.h"
@@ -35,10 +37,13 @@ PackCommand::PackCommand(CLI::App& parent)
     : CliCommand(parent, "pack",
                  "Makes a self-extracting package: a copy of the stub program with the files and texts of "
                  "DESCRIPTION appended.") {
-  m_app->add_option("DESCRIPTION", m_description, "the package description (see below)")->required();
-  m_app->add_option("-o,--output", m_output, "the package file to write")->required();
+  m_app->add_option("DESCRIPTION", m_description, "the package description (see below)")
+      ->required()
+      ->check(NamedFile());
+  m_app->add_option("-o,--output", m_output, "the package file to write")->required()->check(NamedFile());
   m_app->add_option("--stub", m_stub,
-                    "the program the package is appended to (default: the extractor this tool carries)");
+                    "the program the package is appended to (default: the extractor this tool carries)")
+      ->check(NamedFile());
   m_app->footer(PackageDescription::FormatHelp());
 }
 
@@ -83,7 +88,9 @@ int PackCommand::Run(Console& console) {
   // A package is run to install it, whatever the stub's own permissions were.
   if (written) std::filesystem::permissions(partial, kRunnable, std::filesystem::perm_options::add, error);
   if (!written || error) {
-    console.Error(output + ": cannot write the package: " + (written ? error.message() : stubError));
+    std::string cause = WriteProblem(output);
+    if (cause.empty()) cause = written ? error.message() : stubError;
+    console.Error(output + ": cannot write the package", cause);
     host::RemoveFile(partial);
     return Exit_Failed;
   }

@@ -9,6 +9,7 @@
 
 #include "host/FileSystem.h"
 #include "Console.h"
+#include "PathProblem.h"
 #include "configfile/ExtractorConfigFile.h"
 #include "host/FileSystem.h"
 #include "host/HostPath.h"
@@ -67,7 +68,7 @@ class Reader {
 
   bool Load() {
     if (!m_document.Load(m_path.c_str())) {
-      m_console.Error(m_path + ": cannot read the package description");
+      m_console.Error(m_path + ": cannot read the package description", ReadProblem(m_path));
       return false;
     }
     return CheckNames();

@@ -1,11 +1,41 @@
 #include "UnpackCommand.h"
 
-#include "host/FileSystem.h"
+#include <algorithm>
+#include <string>
+
 #include "Console.h"
 #include "ConsoleExtractorFront.h"
 #include "ExitCode.h"
-#include "package/UnparcelSession.h"
+#include "NamedFile.h"
+#include "PathProblem.h"
+#include "host/FileSystem.h"
+#include "host/HostFile.h"
 #include "host/WideText.h"
+#include "package/PackageFormat.h"
+#include "package/UnparcelSession.h"
+
+namespace {
+
+// Why a file that exists is not a package this program reads, from its trailer.
+std::string PackageProblem(const std::string& path) {
+  using namespace PackerInternalInfo;
+  if (std::string problem = ReadProblem(path); !problem.empty()) return problem;
+  host::File file;
+  if (file.Open(path, host::Disposition::ReadExisting) != host::OpenResult::Ok) return {};
+  const int64_t size = file.Size();
+  char trailer[kTrailerSize] = {};
+  const bool hasTrailer = size >= int64_t(kTrailerSize) && file.Seek(uint64_t(size) - kTrailerSize) &&
+                          host::ReadExactly(file, trailer, kTrailerSize);
+  if (!hasTrailer || !std::equal(kPackageSignature.begin(), kPackageSignature.end(),
+                                 reinterpret_cast<const unsigned char*>(trailer) + kFormatVersionSize))
+    return "not a self-extracting package (no package signature at its end)";
+  std::string version(trailer, kFormatVersionSize);
+  version.resize(version.find('\0') == std::string::npos ? version.size() : version.find('\0'));
+  if (version != kFormatVersion) return "package format " + version + ", this program reads " + std::string(kFormatVersion);
+  return "damaged: its table of contents does not read";
+}
+
+}  // namespace
 
 
 UnpackCommand::UnpackCommand(CLI::App& parent)
@@ -14,8 +44,8 @@ UnpackCommand::UnpackCommand(CLI::App& parent)
                  "shortcut and version file. An installed version that is newer is kept unless the package allows "
                  "replacing it, and an identical or newer one is replaced only with --overwrite. A package that "
                  "asks for agreement to its terms installs only with --accept.") {
-  m_app->add_option("PACKAGE", m_package, "the package file")->required();
-  m_app->add_option("DEST", m_destination, "the destination folder")->required();
+  m_app->add_option("PACKAGE", m_package, "the package file")->required()->check(NamedFile());
+  m_app->add_option("DEST", m_destination, "the destination folder")->required()->check(NamedFile());
   m_app->add_flag("--overwrite", m_overwrite, "replace an identical or (where allowed) newer installed version");
   m_app->add_flag("--accept", m_accept, "accept the package's terms, for packages that ask for agreement");
 }
@@ -23,7 +53,11 @@ UnpackCommand::UnpackCommand(CLI::App& parent)
 int UnpackCommand::Run(Console& console) {
   ConsoleExtractorFront front(console, m_overwrite);
   UnparcelSession session(front, front);
-  if (!session.Initialize(host::ToWide(host::AbsolutePath(m_package)))) return Exit_Failed;
+  const std::string package = host::AbsolutePath(m_package);
+  if (!session.Initialize(host::ToWide(package))) {
+    console.Error(m_package + ": cannot read the package", PackageProblem(package));
+    return Exit_Failed;
+  }
 
   if (!session.TermsAgreed(m_accept)) {
     std::u16string agreement;

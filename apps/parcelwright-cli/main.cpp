@@ -1,4 +1,7 @@
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -14,20 +17,29 @@
 #include "PackCommand.h"
 #include "TestCommand.h"
 #include "UnpackCommand.h"
+#include "UsageText.h"
 #include "filesystem/FilePath.h"
 #include "filesystem/FilePathHDRaw.h"
 #include "filesystem/FilePathResource.h"
 #include "host/Process.h"
-#include "platform/Diag.h"
+#include "platform/InstallLayout.h"
+#include "platform/WarningsLog.h"
 
 namespace {
 
-Console* s_console = nullptr;
+constexpr char kTool[] = "parcelwright-cli";
+constexpr char kQuietHelp[] = "print only results, warnings and errors: no progress";
 
-// Warnings of the libraries go to standard error, as without any sink, but past the
-// progress bar.
-void WarningSink(const char* const* lines, int count, uint32_t) {
-  for (int i = 0; i < count; ++i) s_console->Warning(lines[i]);
+// The command is the first argument that is not an option (the tool's own options
+// take no values); empty when there is none or the tool knows it.
+std::string UnknownCommand(CLI::App& app, int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument(argv[i]);
+    if (argument.starts_with('-')) continue;
+    const auto named = [&argument](const CLI::App* command) { return command->get_name() == argument; };
+    return app.get_subcommands(named).empty() ? argument : std::string();
+  }
+  return {};
 }
 
 }  // namespace
@@ -36,13 +48,15 @@ int main(int argc, char** argv) {
   // Standard error carries the tool's own messages; the memory pools' exit statistics
   // are for a developer's debugger.
   host::SetDebugOutputEnabled(host::IsDebuggerPresent());
+  host::IgnoreBrokenPipes();
   CLI::App app("Builds, inspects and extracts archives (.big) and makes and installs self-extracting packages.",
-               "parcelwright-cli");
+               kTool);
   app.require_subcommand(1);
   // Options of the tool itself may come after the command's name too.
   app.fallthrough();
+  app.set_version_flag("--version", std::string(kTool) + " " + PARCELWRIGHT_VERSION, "print the version and exit");
   bool quiet = false;
-  app.add_flag("-q,--quiet", quiet, "print only results, warnings and errors: no progress");
+  app.add_flag("-q,--quiet", quiet, kQuietHelp);
   app.footer("Exit status: 0 done, 1 the operation failed, 2 bad usage.\n"
              "Run parcelwright-cli COMMAND --help for the arguments of a command.");
 
@@ -55,20 +69,30 @@ int main(int argc, char** argv) {
   commands.push_back(std::make_unique<ExtractCommand>(app));
   commands.push_back(std::make_unique<PackCommand>(app));
   commands.push_back(std::make_unique<UnpackCommand>(app));
+  // Each command lists it in its own help.
+  for (CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; }))
+    command->add_flag("-q,--quiet", quiet, kQuietHelp);
 
+  if (const std::string unknown = UnknownCommand(app, argc, argv); !unknown.empty()) {
+    std::fprintf(stderr, "%s: unknown command '%s'\n%s", kTool, unknown.c_str(), UsageText(app).c_str());
+    return Exit_Usage;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& done) {
     return app.exit(done);
   } catch (const CLI::ParseError& error) {
-    // help() describes the command that was being parsed, or the tool.
-    std::fprintf(stderr, "parcelwright-cli: %s\n\n%s", error.what(), app.help().c_str());
+    const std::vector<CLI::App*> chosen = app.get_subcommands();
+    std::fprintf(stderr, "%s: %s\n%s", kTool, error.what(),
+                 UsageText(chosen.empty() ? app : *chosen.front()).c_str());
     return Exit_Usage;
   }
 
   Console console(quiet);
-  s_console = &console;
-  DiagAddSink(&WarningSink);
+  // The libraries' diagnostics (source lines, script tracebacks) are kept in the
+  // warnings log; standard error carries only what the commands tell the user.
+  const std::string stateFolder = UserStateFolder();
+  StartLog(stateFolder.empty() ? std::vector<std::string>{} : std::vector<std::string>{stateFolder});
   // Project files are opened under "Tool" and the carried extractor under "Data", as in
   // the desktop program.
   FilePath::AddAlias("Data", "Resource Loader", 100, std::make_unique<FilePathResource>());
@@ -77,9 +101,10 @@ int main(int argc, char** argv) {
   for (const std::unique_ptr<CliCommand>& command : commands) {
     if (!command->Chosen()) continue;
     result = command->Run(console);
-    if (result == Exit_Usage) std::fprintf(stderr, "\n%s", command->Help().c_str());
+    if (result == Exit_Usage) std::fputs(UsageText(command->Parser()).c_str(), stderr);
   }
+  if (!console.EndOutput() && result == Exit_Ok) result = Exit_Failed;
   FilePath::RemoveAllAliases();
-  DiagRemoveSink(&WarningSink);
+  StopLog(result);
   return result;
 }

@@ -47,6 +47,10 @@ ArchiveExtraction::StepResult ArchiveExtraction::Step() {
     m_file = m_folder.File_begin();
   }
   if (m_file == m_folder.File_end()) return Step_Moved;
+  if (m_selection && !m_selection(RelativePath(m_folder, m_file))) {
+    ++m_file;
+    return Step_Moved;
+  }
 
   m_lastFileName = m_file.GetName();
   if (!ExtractOneFile(m_folder, m_file)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "filesystem/FileIterator.h"
@@ -18,7 +19,7 @@ class ArchiveExtraction {
  public:
   enum StepResult {
     Step_Extracted,  // one file was written
-    Step_Moved,      // moved on to an empty folder; nothing written
+    Step_Moved,      // moved on to an empty folder, or past a file not selected; nothing written
     Step_Finished,   // every file has been written
     Step_Failed,     // a file could not be written; GetErrorText tells why
   };
@@ -27,6 +28,11 @@ class ArchiveExtraction {
 
   // destinationFolder is a host path; the archive must outlive the extraction.
   ArchiveExtraction(Archive& archive, std::string destinationFolder);
+
+  // Decides, by its path in the archive, whether a file is extracted; without one,
+  // every file is.
+  using Selection = std::function<bool(const std::string& relativePath)>;
+  void SetSelection(Selection selection) { m_selection = std::move(selection); }
 
   StepResult Step();
 
@@ -52,6 +58,7 @@ class ArchiveExtraction {
 
   Archive& m_archive;
   std::string m_destinationFolder;
+  Selection m_selection;
   TOCIterator m_toc;
   FolderIterator m_folder;
   FileIterator m_file;

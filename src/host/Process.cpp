@@ -29,7 +29,27 @@ std::vector<std::string>& Arguments() {
   return arguments;
 }
 
+int s_terminationPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int) {
+  const char byte = 1;
+  // Nothing to do when the pipe is full: a request is pending already.
+  [[maybe_unused]] const ssize_t written = ::write(s_terminationPipe[1], &byte, 1);
+}
+
 }  // namespace
+
+int RedirectTerminationSignals() {
+  if (s_terminationPipe[0] >= 0) return s_terminationPipe[0];
+  if (::pipe2(s_terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
+  struct sigaction action {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(SIGTERM, &action, nullptr);
+  ::sigaction(SIGINT, &action, nullptr);
+  return s_terminationPipe[0];
+}
 
 std::string ProgramPath() {
   std::string buffer(4096, '\0');

@@ -34,6 +34,10 @@ int RunInChildProcess(const std::function<int()>& work);
 // Writes to a pipe whose reader has gone then fail like any other write, instead of
 // ending the program.
 void IgnoreBrokenPipes();
+// SIGTERM and SIGINT no longer end the program at once: each makes the returned
+// descriptor readable, so that an event loop watching it can end the program in
+// order. -1 when that cannot be arranged.
+int RedirectTerminationSignals();
 
 struct SystemDescription {
   std::string osName;  // kernel name

@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <regex>
 
 #include <nlohmann/json.hpp>
+#include <zlib.h>
 
 #include "CliFixture.h"
 
@@ -71,31 +74,44 @@ TEST_F(CliFixture, BuiltArchiveListsTestsAndExtractsToTheSourceTree) {
 }
 
 TEST_F(CliFixture, JsonListingAndStatisticsAgree) {
-  BuildSample();
+  BuildSample({"SOURCE_DATE_EPOCH=1700000000"});
   const CliResult list = Run({"list", "--json", "sample.big"});
   ASSERT_EQ(list.exitCode, 0) << list.err;
   const nlohmann::json document = nlohmann::json::parse(list.out);
   EXPECT_EQ(document["name"], "Sample");
-  ASSERT_EQ(document["tocs"].size(), 1u);
-  EXPECT_EQ(document["tocs"][0]["name"], "Data");
-  EXPECT_EQ(document["tocs"][0]["alias"], "Data");
+  EXPECT_EQ(document["tocs"], nlohmann::json::parse(R"([{"name": "Data", "alias": "Data"}])"));
 
-  std::map<std::string, nlohmann::json> files;
-  CollectFiles(document["tocs"][0]["root"], files);
-  ASSERT_EQ(files.size(), SourceFiles().size());
+  // Flat, in the order of the archive's file table: a folder's files, then its
+  // subfolders' in turn.
+  std::vector<std::string> names;
   uint64_t size = 0, stored = 0;
-  for (const auto& [relative, content] : SourceFiles()) {
-    std::string key = Lower(relative);
-    std::replace(key.begin(), key.end(), '/', '\\');
-    ASSERT_TRUE(files.count(key)) << key;
-    EXPECT_EQ(files[key]["size"], content.size()) << key;
-    size += files[key]["size"].get<uint64_t>();
-    stored += files[key]["stored"].get<uint64_t>();
+  for (const nlohmann::json& file : document["files"]) {
+    const std::string name = file["name"];
+    names.push_back(name);
+    std::string relative;
+    for (const auto& [source, content] : SourceFiles()) {
+      std::string key = Lower(source);
+      std::replace(key.begin(), key.end(), '/', '\\');
+      if (key == name) relative = source;
+    }
+    ASSERT_FALSE(relative.empty()) << name;
+    const std::string& content = SourceFiles().at(relative);
+    EXPECT_EQ(file["toc"], "Data");
+    EXPECT_EQ(file["size"], content.size()) << name;
+    char crc[16];
+    std::snprintf(crc, sizeof crc, "%08lx", crc32(0, reinterpret_cast<const Bytef*>(content.data()), uInt(content.size())));
+    EXPECT_EQ(file["crc"], crc) << name;
+    EXPECT_EQ(file["modified"], "2023-11-14T22:13:20Z") << name;
+    size += file["size"].get<uint64_t>();
+    stored += file["stored"].get<uint64_t>();
   }
-  EXPECT_EQ(files["tiny.txt"]["storage"], "Store");
-  EXPECT_EQ(files["sound\\boom.wav"]["storage"], "Store");
-  EXPECT_EQ(files["scripts\\ai.lua"]["storage"], "Compress Buffer");
-  EXPECT_EQ(files["readme.txt"]["storage"], "Compress Stream");
+  EXPECT_EQ(names, (std::vector<std::string>{"readme.txt", "tiny.txt", "art\\textures\\grass.tga", "scripts\\ai.lua",
+                                             "scripts\\units\\tank.lua", "sound\\boom.wav"}));
+  const auto storage = [&document](size_t index) { return document["files"][index]["storage"]; };
+  EXPECT_EQ(storage(0), "Compress Stream");
+  EXPECT_EQ(storage(1), "Store");
+  EXPECT_EQ(storage(3), "Compress Buffer");
+  EXPECT_EQ(storage(5), "Store");
 
   // The viewer's figures: whole kilobytes and their ratio.
   const CliResult info = Run({"info", "sample.big"});
@@ -107,37 +123,53 @@ TEST_F(CliFixture, JsonListingAndStatisticsAgree) {
                 unsigned(size / 1024), unsigned(stored / 1024), double(size / 1024) / double(stored / 1024));
   EXPECT_EQ(info.out, expected);
 
+  // For machines, bytes.
   const CliResult infoJson = Run({"info", "sample.big", "--json"});
   ASSERT_EQ(infoJson.exitCode, 0) << infoJson.err;
   const nlohmann::json figures = nlohmann::json::parse(infoJson.out);
   EXPECT_EQ(figures["files"], 6);
-  EXPECT_EQ(figures["size_kb"], size / 1024);
-  EXPECT_EQ(figures["stored_kb"], stored / 1024);
+  EXPECT_EQ(figures["size"], size);
+  EXPECT_EQ(figures["stored"], stored);
+  EXPECT_DOUBLE_EQ(figures["ratio"].get<double>(), double(size) / double(stored));
 }
 
-TEST_F(CliFixture, ArchivesThatCannotBeOpenedFailEveryCommandCleanly) {
+TEST_F(CliFixture, ArchivesThatCannotBeOpenedFailEveryCommandWithTheCause) {
   BuildSample();
   const std::string good = ReadWholeFile(Path("sample.big"));
-  const std::vector<std::pair<const char*, std::string>> damages = {
-      {"truncated", good.substr(0, 100)},
-      {"not an archive", "just some text, nothing like an archive header\n"},
-      {"empty", ""},
+  std::string version3 = good;
+  version3[8] = 3;
+  std::string damagedTables = good;
+  damagedTables[190] = char(damagedTables[190] ^ 0x5a);
+  struct Case {
+    const char* what;
+    std::function<void()> make;  // makes bad.big
+    std::string cause;
   };
-  for (const auto& [what, bytes] : damages) {
-    m_work.Write("bad.big", bytes);
+  const Case cases[] = {
+      {"missing file", [] {}, "No such file."},
+      {"directory", [&] { m_work.MakeFolder("bad.big"); }, "A folder, not an archive."},
+      {"empty file", [&] { m_work.Write("bad.big", ""); }, "An empty file, not a .big archive."},
+      {"text file", [&] { m_work.Write("bad.big", "just some text\n"); }, "Not a .big archive (wrong signature)."},
+      {"truncated archive", [&] { m_work.Write("bad.big", good.substr(0, good.size() - 10)); },
+       "Truncated: the file ends before the archive does."},
+      {"wrong version", [&] { m_work.Write("bad.big", version3); },
+       "Unsupported version 3 (this program reads version 2)."},
+      {"damaged tables", [&] { m_work.Write("bad.big", damagedTables); },
+       "Damaged tables: the archive's header or tables fail their checks."},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(Path("bad.big"));
+    c.make();
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"list", "bad.big"}, {"list", "--json", "bad.big"}, {"info", "bad.big"}, {"test", "bad.big"},
              {"extract", "bad.big", "out"}}) {
       const CliResult result = Run(args);
-      EXPECT_EQ(result.exitCode, 1) << what << " " << args[0] << "\n" << result.err;
-      EXPECT_NE(result.err.find("bad.big: Error loading archive."), std::string::npos) << what << " " << args[0];
-      EXPECT_EQ(result.out, "") << what << " " << args[0];
+      EXPECT_EQ(result.exitCode, 1) << c.what << " " << args[0] << "\n" << result.err;
+      EXPECT_EQ(result.err, "parcelwright-cli: bad.big: Error loading archive. " + c.cause + "\n")
+          << c.what << " " << args[0];
+      EXPECT_EQ(result.out, "") << c.what << " " << args[0];
     }
   }
-  // A damaged data header fails its hash when the archive is opened.
-  m_work.Write("bad.big", good);
-  PatchByte(Path("bad.big"), 190);
-  EXPECT_EQ(Run({"test", "bad.big"}).exitCode, 1);
 }
 
 TEST_F(CliFixture, DamagedFileDataFailsTheTestAndNeverCrashes) {
@@ -208,15 +240,15 @@ TEST_F(CliFixture, SourceDateEpochMakesBuildsByteIdenticalAfterTouchingTheSource
 
 TEST_F(CliFixture, RelativePathsAreTakenFromTheCurrentFolder) {
   m_work.MakeFolder("sub");
-  const CliResult init = RunCli({"init", "../rel.arciv", "--name", "Rel", "--toc", "Data", "Data", "../src"},
-                                Path("sub"), m_scratch.Path());
+  const CliResult init =
+      RunCli({"init", "../rel.arciv", "--name", "Rel", "--toc", "Data", "Data", "../src"}, Path("sub"));
   ASSERT_EQ(init.exitCode, 0) << init.err;
   ASSERT_TRUE(fs::exists(Path("rel.arciv")));
   // The project holds absolute paths, so it builds from any folder.
   const CliResult build = Run({"build", "rel.arciv", "-o", "sub/rel.big"});
   ASSERT_EQ(build.exitCode, 0) << build.err;
   ASSERT_TRUE(fs::exists(Path("sub/rel.big")));
-  const CliResult extract = RunCli({"extract", "rel.big", "../tree"}, Path("sub"), m_scratch.Path());
+  const CliResult extract = RunCli({"extract", "rel.big", "../tree"}, Path("sub"));
   ASSERT_EQ(extract.exitCode, 0) << extract.err;
   EXPECT_EQ(ReadTree(Path("tree")).size(), SourceFiles().size());
 }
@@ -256,11 +288,14 @@ TEST_F(CliFixture, StatisticsOfAnArchiveStoringLessThanAKilobyte) {
             "small.big\nNumber of Files: 2 \t Archive Size: 0kb \t Compressed Size: 0kb\nCompression Ratio: 1.0:1\n");
 }
 
-TEST_F(CliFixture, ProjectsThatCannotBeBuiltFailWithTheReason) {
+TEST_F(CliFixture, ProjectsThatCannotBeBuiltFailWithTheReasonAndKeepDiagnosticsInTheLog) {
+  const std::string details = " (details in " + (m_scratch / "state/parcelwright/warnings.log") + ")";
   const std::vector<std::pair<std::string, std::string>> projects = {
       {"Archive = { ArchiveHeader = { ArchiveName = \"E\" }, TOCList = { } }\n", "has no Table of Contents"},
-      {"Archive = { ArchiveHeader = { } }\n", "cannot load the project"},
-      {"this is not a project {{{\n", "cannot load the project"},
+      {"Archive = { ArchiveHeader = { } }\n",
+       "cannot load the project. Not a project file: it does not set a complete \"Archive\" table" + details},
+      {"this is not a project {{{\n", "cannot load the project. Not a project file: its text does not run" + details},
+      {"Archive = nil + 1\n", "cannot load the project. Not a project file: its text does not run" + details},
   };
   for (const auto& [text, message] : projects) {
     m_work.Write("odd.arciv", text);
@@ -268,5 +303,38 @@ TEST_F(CliFixture, ProjectsThatCannotBeBuiltFailWithTheReason) {
     EXPECT_EQ(build.exitCode, 1) << text;
     EXPECT_NE(build.err.find(message), std::string::npos) << build.err;
     EXPECT_FALSE(fs::exists(Path("odd.big")));
+    EXPECT_EQ(build.err.find("traceback"), std::string::npos) << build.err;
+    EXPECT_FALSE(std::regex_search(build.err, std::regex("\\d+ \\w+\\.c *:"))) << build.err;
   }
+  // The script's own report went to the log.
+  EXPECT_NE(WarningsLog().find("LUA"), std::string::npos) << WarningsLog();
+  EXPECT_NE(WarningsLog().find("stack traceback"), std::string::npos) << WarningsLog();
+
+  const CliResult missing = Run({"build", "none.arciv", "-o", "none.big"});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(missing.err, "parcelwright-cli: " + Path("none.arciv") + ": cannot load the project. No such file.\n");
+}
+
+TEST_F(CliFixture, NamesTheFormatCannotHoldAreLeftOutAndTheArchiveStaysReadable) {
+  const std::string deep = std::string(127, 'a') + "/" + std::string(128, 'b');
+  m_work.Write("long/" + deep + "/far.txt", "far");
+  m_work.Write("long/near.txt", "near");
+  ASSERT_EQ(Run({"init", "long.arciv", "--name", "Long", "--toc", "Data", "Data", "long"}).exitCode, 0);
+  const CliResult build = Run({"build", "long.arciv", "-o", "long.big"});
+  ASSERT_EQ(build.exitCode, 0) << build.err;
+  EXPECT_EQ(build.err, "Warning: File '" + Path("long/" + deep + "/far.txt") +
+                           "' not added: a folder or file name longer than 255 characters.\n"
+                           "warning: 1 file of the project left out (see above)\n");
+  EXPECT_EQ(Run({"test", "long.big"}).exitCode, 0);
+  EXPECT_NE(Run({"list", "long.big"}).out.find("1 files"), std::string::npos);
+
+  // A name of 64 to 127 characters (longer than the dialogs allow) is cut to 63.
+  std::string project = m_work.Read("long.arciv");
+  const size_t name = project.find("\"Long\"");
+  ASSERT_NE(name, std::string::npos) << project;
+  project.replace(name, 6, "\"" + std::string(100, 'N') + "\"");
+  m_work.Write("long.arciv", project);
+  ASSERT_EQ(Run({"build", "long.arciv", "-o", "named.big"}).exitCode, 0);
+  EXPECT_NE(Run({"list", "named.big"}).out.find("Archive \"" + std::string(63, 'N') + "\", 1 files"),
+            std::string::npos);
 }

@@ -20,6 +20,13 @@ void CliFixture::SetUp() {
   for (const auto& [relative, content] : SourceFiles()) m_work.Write("src/" + relative, content);
 }
 
+CliResult CliFixture::RunCli(const std::vector<std::string>& args, const std::string& folder,
+                             const std::vector<std::string>& environment, const std::string& stdoutTarget) const {
+  std::vector<std::string> assignments = {"XDG_STATE_HOME=" + (m_scratch / "state")};
+  assignments.insert(assignments.end(), environment.begin(), environment.end());
+  return RunProgram(PARCELWRIGHT_CLI, args, folder, m_scratch.Path(), assignments, stdoutTarget);
+}
+
 void CliFixture::BuildSample(const std::vector<std::string>& environment) const {
   const CliResult init = Run({"init", "sample.arciv", "--name", "Sample", "--toc", "Data", "Data", "src"});
   ASSERT_EQ(init.exitCode, 0) << init.err;

@@ -18,8 +18,13 @@ class CliFixture : public ::testing::Test {
   void SetUp() override;
 
   CliResult Run(const std::vector<std::string>& args, const std::vector<std::string>& environment = {}) const {
-    return RunCli(args, m_work.Path(), m_scratch.Path(), environment);
+    return RunCli(args, m_work.Path(), environment);
   }
+  // The built tool in folder, its warnings log in the scratch folder's "state".
+  CliResult RunCli(const std::vector<std::string>& args, const std::string& folder,
+                   const std::vector<std::string>& environment = {}, const std::string& stdoutTarget = "") const;
+  // The tool's warnings log of its last run.
+  std::string WarningsLog() const { return m_scratch.Read("state/parcelwright/warnings.log"); }
   // init and build of the source tree into "sample.big"; fails the test on error.
   void BuildSample(const std::vector<std::string>& environment = {}) const;
 

@@ -7,25 +7,23 @@
 
 #include "support/TempFolder.h"
 
-namespace {
-
-std::string Quote(const std::string& text) {
+std::string ShellQuote(const std::string& text) {
   std::string quoted = "'";
   for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
 }
 
-}  // namespace
-
-CliResult RunCli(const std::vector<std::string>& args, const std::string& workingFolder,
-                 const std::string& scratchFolder, const std::vector<std::string>& environment) {
+CliResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& workingFolder, const std::string& scratchFolder,
+                     const std::vector<std::string>& environment, const std::string& stdoutTarget) {
   const std::string outPath = (std::filesystem::path(scratchFolder) / "cli.out").string();
   const std::string errPath = (std::filesystem::path(scratchFolder) / "cli.err").string();
-  std::string command = "cd " + Quote(workingFolder) + " && env";
-  for (const std::string& assignment : environment) command += " " + Quote(assignment);
-  command += " " + Quote(PARCELWRIGHT_CLI);
-  for (const std::string& arg : args) command += " " + Quote(arg);
-  command += " </dev/null >" + Quote(outPath) + " 2>" + Quote(errPath);
+  std::filesystem::remove(outPath);
+  std::string command = "cd " + ShellQuote(workingFolder) + " && env";
+  for (const std::string& assignment : environment) command += " " + ShellQuote(assignment);
+  command += " " + ShellQuote(program);
+  for (const std::string& arg : args) command += " " + ShellQuote(arg);
+  command += " </dev/null >" + (stdoutTarget.empty() ? ShellQuote(outPath) : stdoutTarget) + " 2>" + ShellQuote(errPath);
 
   CliResult result;
   const int status = std::system(command.c_str());

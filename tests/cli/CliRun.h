@@ -3,14 +3,20 @@
 #include <string>
 #include <vector>
 
-// What one run of the command-line tool gave.
+// What one run of a program gave.
 struct CliResult {
   int exitCode = -1;  // 128 + the signal when a signal ended it
   std::string out;
   std::string err;
 };
 
-// Runs the built tool with args in workingFolder, with the environment assignments
-// ("NAME=value") added; output is caught in files below scratchFolder.
-CliResult RunCli(const std::vector<std::string>& args, const std::string& workingFolder,
-                 const std::string& scratchFolder, const std::vector<std::string>& environment = {});
+// Runs program with args in workingFolder, with the environment assignments
+// ("NAME=value") added; standard error is caught in a file below scratchFolder, and so
+// is standard output unless stdoutTarget names where it goes instead (a shell
+// redirection target: "/dev/full", "&5").
+CliResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& workingFolder, const std::string& scratchFolder,
+                     const std::vector<std::string>& environment = {}, const std::string& stdoutTarget = "");
+
+// Single quotes around text, for the shell.
+std::string ShellQuote(const std::string& text);

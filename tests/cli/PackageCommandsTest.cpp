@@ -120,15 +120,37 @@ TEST_F(PackageCommands, InstalledVersionsFollowTheVersionFileRules) {
 }
 
 TEST_F(PackageCommands, BrokenPackagesAndDescriptionsFailWithTheirReason) {
-  const CliResult notPackage = Run({"unpack", "stub", "dest"});
-  EXPECT_EQ(notPackage.exitCode, 1);
-  EXPECT_NE(notPackage.err.find("Unpacker file is corrupted"), std::string::npos) << notPackage.err;
-  EXPECT_FALSE(fs::exists(Path("dest")));
-
   ASSERT_EQ(Pack().exitCode, 0);
   const std::string package = ReadWholeFile(Path("mod.run"));
+  const std::string trailer = package.substr(package.size() - 24);
+  std::string version = package;
+  version.replace(version.size() - 24, 3, "0.3");
   m_work.Write("cut.run", package.substr(0, package.size() - 30));
-  EXPECT_EQ(Run({"unpack", "cut.run", "dest", "--accept"}).exitCode, 1);
+  m_work.Write("notoc.run", kStub + trailer);
+  m_work.Write("version.run", version);
+  m_work.Write("empty.run", "");
+  m_work.MakeFolder("folder.run");
+  struct Case {
+    const char* file;
+    const char* text;  // the installer's own
+    const char* cause;
+  };
+  const Case cases[] = {
+      {"missing.run", "Error loading unpacker file", "No such file."},
+      {"folder.run", "Error loading unpacker file", "A folder, not a file."},
+      {"empty.run", "Unpacker file is corrupted", "Not a self-extracting package (no package signature at its end)."},
+      {"stub", "Unpacker file is corrupted", "Not a self-extracting package (no package signature at its end)."},
+      {"cut.run", "Unpacker file is corrupted", "Not a self-extracting package (no package signature at its end)."},
+      {"notoc.run", "Unpacker file is corrupted", "Damaged: its table of contents does not read."},
+      {"version.run", "Unpacker file version mismatch", "Package format 0.3, this program reads 0.2."},
+  };
+  for (const Case& c : cases) {
+    const CliResult result = Run({"unpack", c.file, "dest", "--accept"});
+    EXPECT_EQ(result.exitCode, 1) << c.file;
+    EXPECT_EQ(result.err, std::string("parcelwright-cli: ") + c.text + "\nparcelwright-cli: " + c.file +
+                              ": cannot read the package. " + c.cause + "\n");
+    EXPECT_FALSE(fs::exists(Path("dest")));
+  }
 
   const std::vector<std::pair<std::string, std::string>> descriptions = {
       {"[package]\ncolour = red\n[file:a]\nsource = ../src\n", "unknown key [package] colour"},
@@ -138,6 +160,9 @@ TEST_F(PackageCommands, BrokenPackagesAndDescriptionsFailWithTheirReason) {
       {"[package]\nversion = one\n[version_file]\nname = v.ver\n[file:a]\nsource = ../src\n", "is not a version"},
       {"[package]\ntitle = nothing\n", "names no file to pack"},
   };
+  const CliResult noDescription = Run({"pack", "pkg/none.ini", "-o", "bad.run", "--stub", "stub"});
+  EXPECT_EQ(noDescription.exitCode, 1);
+  EXPECT_EQ(noDescription.err, "parcelwright-cli: pkg/none.ini: cannot read the package description. No such file.\n");
   for (const auto& [text, message] : descriptions) {
     m_work.Write("pkg/bad.ini", text);
     const CliResult result = Run({"pack", "pkg/bad.ini", "-o", "bad.run", "--stub", "stub"});

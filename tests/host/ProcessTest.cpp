@@ -2,6 +2,10 @@
 #include "host/StackWalk.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 
 TEST(Process, KnowsItsOwnProgramAndMachine) {
   EXPECT_NE(host::ProgramPath().find("host_tests"), std::string::npos);
@@ -18,4 +22,18 @@ TEST(StackWalk, CapturesAndDescribesTheCaller) {
   host::SymbolDescription description;
   ASSERT_TRUE(host::DescribeAddress(addresses[0], description));
   EXPECT_NE(description.module.find("host_tests"), std::string::npos);
+}
+
+TEST(ProcessDeathTest, TerminationSignalsBecomeReadableInsteadOfEndingTheProgram) {
+  // In a child, so the suite keeps its own signal handling.
+  EXPECT_EXIT(
+      {
+        const int descriptor = host::RedirectTerminationSignals();
+        if (descriptor < 0) std::_Exit(2);
+        std::raise(SIGTERM);
+        std::raise(SIGINT);
+        char bytes[4];
+        std::_Exit(::read(descriptor, bytes, sizeof bytes) == 2 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }

@@ -5,6 +5,7 @@
 #include "TestArchives.h"
 #include "filesystem/Archive.h"
 #include "filesystem/RamStream.h"
+#include "host/FileSystem.h"
 
 namespace {
 
@@ -34,6 +35,26 @@ TEST_F(ArchiveExtractionTest, EmptyFoldersCostAStepAndFilesComeTOCByTOC) {
   EXPECT_EQ(extraction.Step(), ArchiveExtraction::Step_Finished);
   EXPECT_EQ(m_folder.Read("out/a/b/two.txt"), "2");
   EXPECT_EQ(m_folder.Read("out/three.txt"), "3");
+}
+
+TEST_F(ArchiveExtractionTest, ASelectionLeavesOutTheFilesItRefuses) {
+  const std::string path = MakeArchive(m_folder, "some.big",
+                                       {{"Data", "c.txt", "1"}, {"Data", "a/b/two.txt", "2"}, {"Extra", "three.txt", "3"}});
+  const std::unique_ptr<Archive> archive = OpenArchive(path);
+  ASSERT_TRUE(archive);
+  ArchiveExtraction extraction(*archive, m_folder / "out");
+  std::vector<std::string> asked;
+  extraction.SetSelection([&asked](const std::string& relativePath) {
+    asked.push_back(relativePath);
+    return relativePath != "c.txt";
+  });
+  ArchiveExtraction::StepResult result;
+  while ((result = extraction.Step()) != ArchiveExtraction::Step_Finished)
+    ASSERT_NE(result, ArchiveExtraction::Step_Failed) << extraction.GetErrorText();
+  EXPECT_EQ(asked, (std::vector<std::string>{"c.txt", "a\\b\\two.txt", "three.txt"}));
+  EXPECT_EQ(extraction.GetExtractedCount(), 2u);
+  EXPECT_FALSE(host::PathExists(m_folder / "out/c.txt"));
+  EXPECT_EQ(m_folder.Read("out/a/b/two.txt"), "2");
 }
 
 struct DestinationCase {

@@ -1,0 +1,34 @@
+#include "PathProblem.h"
+
+#include "host/FileSystem.h"
+#include "host/HostFile.h"
+#include "host/HostPath.h"
+
+std::string ReadProblem(const std::string& path) {
+  if (host::IsFolder(path)) return "a folder, not a file";
+  host::File file;
+  switch (file.Open(path, host::Disposition::ReadExisting)) {
+    case host::OpenResult::NotFound:
+      return "no such file";
+    case host::OpenResult::Denied:
+      return "permission denied";
+    default:
+      return {};
+  }
+}
+
+std::string WriteProblem(const std::string& path) {
+  const std::string absolute = host::AbsolutePath(path);
+  std::string folder = host::FolderOf(absolute);
+  if (folder.size() > 1) folder.pop_back();
+  if (!host::PathExists(folder)) return "the folder " + folder + " does not exist";
+  if (!host::IsFolder(folder)) return folder + " is not a folder";
+  if (host::IsFolder(absolute)) return "a folder is in the way";
+  // Whether the folder takes a new file is known only by trying.
+  const std::string probe = host::TemporarySibling(absolute);
+  host::File file;
+  const host::OpenResult result = file.Open(probe, host::Disposition::CreateWrite);
+  file.Close();
+  if (result == host::OpenResult::Ok) host::RemoveFile(probe);
+  return result == host::OpenResult::Denied ? "permission denied" : std::string();
+}
