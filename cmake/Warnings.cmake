@@ -8,3 +8,8 @@ if(PARCELWRIGHT_SANITIZE)
   target_compile_options(parcelwright_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(parcelwright_flags INTERFACE -fsanitize=address,undefined)
 endif()
+# Optimising, GCC 12 reports overlapping copies inside std::string's operator+ where
+# there are none (its bug 105329), which -Werror turns into failed builds.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(parcelwright_flags INTERFACE $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>)
+endif()

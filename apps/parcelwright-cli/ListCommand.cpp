@@ -1,8 +1,8 @@
 #include "ListCommand.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -44,10 +44,10 @@ std::string IsoTime(uint32_t seconds) {
 // Every file in the order of the archive's file table, with its full name, its TOC
 // and what its data header records; null when a data header cannot be read.
 nlohmann::ordered_json FilesJson(Archive& archive) {
-  std::vector<std::string> folderOf(archive.GetFileCount());
+  std::vector<std::string> pathOf(archive.GetFileCount());
   for (FolderIterator folder = archive.Folder_begin(); folder != archive.Folder_end(); ++folder) {
     for (FileIterator file = folder.File_begin(); file != folder.File_end(); ++file)
-      folderOf[file.GetIndex()] = ArchiveExtraction::RelativePath(folder, file);
+      pathOf[file.GetIndex()] = ArchiveExtraction::RelativePath(folder, file);
   }
   nlohmann::ordered_json files = nlohmann::ordered_json::array();
   for (TOCIterator toc = archive.TOC_begin(); toc != archive.TOC_end(); ++toc) {
@@ -56,7 +56,7 @@ nlohmann::ordered_json FilesJson(Archive& archive) {
       if (!archive.ReadFileDataHeader(file, header)) return nullptr;
       char crc[16];
       std::snprintf(crc, sizeof crc, "%08x", header.CRC);
-      files.push_back({{"name", folderOf[file.GetIndex()]},
+      files.push_back({{"name", pathOf[file.GetIndex()]},
                        {"toc", toc.GetName()},
                        {"size", file.GetFileSize()},
                        {"stored", file.GetRawFileSize()},

@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <regex>
-#include <vector>
 
 #include "platform/SymbolCache.h"
 
@@ -75,10 +74,10 @@ TEST(StackTrace, CopyKeepsTheFramesAndBuildsItsOwnTexts) {
 }
 
 TEST(StackTrace, RepeatedReportsAreServedFromTheSymbolCache) {
-  std::vector<StackTrace> traces;
-  for (int i = 0; i < 2; ++i) traces.push_back(CaptureInCallee(0));
-  const StackTrace& first = traces[0];
-  const StackTrace& second = traces[1];
+  // The second report is a copy: two captures made here would differ in this
+  // function's own return address once an optimiser unrolls the loop around them.
+  const StackTrace first = CaptureInCallee(0);
+  const StackTrace second(first);
   ASSERT_GT(first.Count(), 0);
   (void)first.Text(0);
   const uint32_t inserts = SymbolCache::Instance().InsertCount();
