@@ -85,12 +85,15 @@ TEST_F(InstallTest, TheInstalledToolBuildsTestsAndExtracts) {
   EXPECT_EQ(ReadWholeFile(m_work / "out/art/grass.png"), std::string(4000, 'g'));
 }
 
-TEST_F(InstallTest, PackFindsTheInstalledStub) {
+TEST_F(InstallTest, PackCarriesTheInstalledStub) {
   m_work.Write("mod.ini", "[package]\ntitle = Mod\n[file:data]\nsource = src\nfolder = Data\n");
   const CliResult pack = Cli({"pack", "mod.ini", "-o", "mod.run"});
   ASSERT_EQ(pack.exitCode, 0) << pack.err;
   const std::string stub = ReadWholeFile(Installed("bin/extractor"));
   EXPECT_TRUE(ReadWholeFile(m_work / "mod.run").starts_with(stub));
+  const CliResult list = RunProgram(m_work / "mod.run", {"--list"}, m_work.Path(), m_scratch.Path(), Environment());
+  EXPECT_EQ(list.exitCode, 0) << list.err;
+  EXPECT_NE(list.out.find("Grass.png"), std::string::npos) << list.out;
   const CliResult unpack = Cli({"unpack", "mod.run", "dest"});
   ASSERT_EQ(unpack.exitCode, 0) << unpack.err;
   EXPECT_EQ(ReadWholeFile(m_work / "dest/Data/Art/Grass.png"), std::string(4000, 'g'));
