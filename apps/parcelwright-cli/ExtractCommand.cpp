@@ -31,10 +31,13 @@ int ExtractCommand::Run(Console& console) {
         break;
       case ArchiveExtraction::Step_Failed:
         console.Error(extraction.GetErrorText());
-        console.Error("Archive file partially extracted.");
-        return Exit_Failed;
+        break;
       case ArchiveExtraction::Step_Finished:
         console.EndProgress();
+        if (extraction.GetFailedCount() > 0) {
+          console.Error("Archive file partially extracted.");
+          return Exit_Failed;
+        }
         console.Say("Extracted " + std::to_string(extraction.GetExtractedCount()) + " files to " + m_destination);
         return Exit_Ok;
     }

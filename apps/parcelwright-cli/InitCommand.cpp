@@ -26,6 +26,13 @@ int InitCommand::Run(Console& console) {
     console.Error("the archive name must be at most " + std::to_string(kMaxArchiveNameLength) + " characters");
     return Exit_Usage;
   }
+  // Init replaces an earlier project, never anything else.
+  const std::string project = host::AbsolutePath(m_project);
+  ArchiveMemImage earlier;
+  if (host::PathExists(project) && !ProjectFileIO::LoadProjectFile(earlier, project)) {
+    console.Error(project + ": exists and is not a project file; init would overwrite it");
+    return Exit_Failed;
+  }
   ArchiveMemImage image;
   image.SetArchiveName(m_name);
   ConsolePrompt prompt(console);
@@ -38,7 +45,6 @@ int InitCommand::Run(Console& console) {
       console.Warning("warning: not every file below " + rootPath + " could be added");
     image.GetTOC(index)->m_rootFolder.ForEachFile([&fileCount](const ProjectFile&) { ++fileCount; });
   }
-  const std::string project = host::AbsolutePath(m_project);
   if (!ProjectFileIO::SaveProjectFile(image, project)) {
     console.Error(project + ": cannot write the project file");
     return Exit_Failed;

@@ -382,6 +382,11 @@ bool LuaConfig::OpenWrite(const char* filename) {
   return true;
 }
 
+void LuaConfig::OpenWrite(ByteStream& stream) {
+  if (m_pimpl->m_outputFile || m_pimpl->m_writeStream != nullptr) dbBreak();
+  m_pimpl->m_writeStream = &stream;
+}
+
 bool LuaConfig::WriteAll(bool indent) {
   if (m_pimpl->m_writeStream == nullptr) dbBreak();
   host::ScopedClassicLocale locale;

@@ -83,6 +83,8 @@ class LuaConfig {
   // One write at a time: OpenWrite, WriteAll, CloseWrite. WriteAll is false when the
   // file did not take every byte (a full disk): the written file is incomplete.
   bool OpenWrite(const char* filename);
+  // Writes into a stream the caller keeps open (a file that is not yet in place).
+  void OpenWrite(ByteStream& stream);
   bool WriteAll(bool indent);
   void CloseWrite();
 
