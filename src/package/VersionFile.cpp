@@ -50,7 +50,8 @@ VersionCheck CompareVersionFile(const std::u16string& fileName, const std::u16st
 bool WriteVersionFile(const std::u16string& fileName, const std::u16string& folder, const std::u16string& version,
                       const std::vector<std::u16string>& files) {
   const std::u16string path = JoinPathName(folder, fileName);
-  if (fileName.empty() || !ParseVersion(host::ToNarrow(version)) || !StaysInside(path)) return false;
+  if (fileName.empty() || !ParseVersion(host::ToNarrow(version)) || !IsValidPathName(folder) || !StaysInside(path))
+    return false;
   ExtractorConfigFile document;
   document.SetSection("version");
   if (!document.SetString("version", host::ToNarrow(version).c_str())) return false;
