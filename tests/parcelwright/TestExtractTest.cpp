@@ -7,6 +7,7 @@
 
 #include "AppTest.h"
 #include "support/FileSizeLimit.h"
+#include "support/HostileDestination.h"
 #include "TestArchives.h"
 #include "frame/CommandIds.h"
 #include "viewer/ArchiveExtractDlg.h"
@@ -164,6 +165,44 @@ TEST_F(TestExtractTest, AFullDiskKeepsTheEarlierFiles) {
                                           "/art/grass.tga' on disk.\nError during extraction, could not write file '" +
                                           out + "/art/rock.tga' on disk.\n",
                                       "Archive file partially extracted."}));
+}
+
+TEST_F(TestExtractTest, HostileDestinationsLeaveEverythingOutsideAsItWas) {
+  OpenArchiveView();
+  struct Case {
+    Planted planted;
+    std::string name;
+    std::vector<std::string> failing;
+  };
+  const Case cases[] = {
+      {Planted::FolderLink, "art", {"art/grass.tga", "art/rock.tga"}},
+      {Planted::FileLink, "sub", {"sub/more.ucs"}},
+      {Planted::FileLink, "readme.txt", {}},
+      {Planted::DanglingLink, "readme.txt", {}},
+      {Planted::Fifo, "readme.txt", {}},
+      {Planted::ReadOnlyFile, "readme.txt", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(Describe(c.planted)) + " at " + c.name);
+    TempFolder temp;
+    const HostileDestination dest(temp, c.planted, c.name);
+    m_prompt.messages.clear();
+    if (c.failing.empty()) PressWhenCounterShows("5/5", &ProgressDlg::GetOkButton);
+    Extract(dest.Path());
+    EXPECT_TRUE(dest.OutsideUnchanged());
+    std::string errors;
+    for (const std::string& failing : c.failing) {
+      errors += "Error during extraction, could not open file '" + dest.At(failing) + "' on disk for writing.\n";
+    }
+    if (c.failing.empty()) {
+      EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+      EXPECT_TRUE(dest.ReplacedBy("read me"));
+    } else {
+      EXPECT_EQ(MessageTexts(), (std::vector<std::string>{errors, "Archive file partially extracted."}));
+      EXPECT_TRUE(dest.LinkKept());
+    }
+    EXPECT_EQ(ReadWholeFile(dest.At("english.ucs")), "words") << "the other files are written";
+  }
 }
 
 }  // namespace
