@@ -212,7 +212,7 @@ void PIPackage::GetDestination(std::u16string* destination, std::u16string* regi
 }
 
 uint32_t PIPackage::TotalSize() const {
-  // Records of a damaged package may share their data; the sum saturates rather than wraps.
+  // The last record may end past 4 GiB; the sum saturates rather than wraps.
   uint64_t total = m_hasInfoFile ? m_infoFile.size : 0;
   for (const PIFileRecord& record : m_files) total += record.size;
   return static_cast<uint32_t>(std::min<uint64_t>(total, std::numeric_limits<uint32_t>::max()));
