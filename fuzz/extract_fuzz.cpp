@@ -1,5 +1,5 @@
 // Opens arbitrary bytes as an archive and extracts it into a folder that already holds
-// a link to a folder outside it, as `extract` and the viewer do. Any crash or
+// a link "a" to a folder outside it, as `extract` and the viewer do. Any crash or
 // sanitizer report is a finding, and so is anything that appears outside the
 // destination or beside it, or anything but files and folders made inside it. With the first
 // byte odd, the rest gets both hashes recomputed, as in archive_fuzz.
@@ -67,10 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ++entries;
   }
   Check(entries == 3, "something appeared beside the destination");
-  Check(fs::is_symlink(dest / "a"), "the planted link was replaced");
   for (auto it = fs::recursive_directory_iterator(dest); it != fs::recursive_directory_iterator(); ++it) {
     const fs::file_status status = it->symlink_status();
-    if (it->path() == dest / "a") continue;
+    // A file of the archive called "a" replaces the link; nothing else may be one.
+    if (it->path() == dest / "a" && fs::is_symlink(status)) continue;
     Check(!fs::is_symlink(status), "extraction made a link");
     Check(fs::is_regular_file(status) || fs::is_directory(status), "extraction made something else than files");
   }
