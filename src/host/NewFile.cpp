@@ -28,7 +28,8 @@ bool IsPlainName(const std::string& name) {
 std::string HiddenName(const std::string& name) {
   unsigned char bytes[8] = {};
   if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) return {};
-  std::string hidden = "." + name.substr(0, kNameHint) + ".";
+  std::string hidden(1, '.');
+  hidden.append(name, 0, kNameHint).push_back('.');
   for (const unsigned char byte : bytes) {
     char digits[3];
     std::snprintf(digits, sizeof digits, "%02x", byte);

@@ -242,7 +242,9 @@ bool PIPackage::ExtractFiles(const std::u16string& destination) {
   std::string failures;
   for (const PIFileRecord* record : Records()) {
     if (DoExtractFile(*record, package)) continue;
-    failures += (failures.empty() ? "" : "\n") + ("Failed to extract " + host::ToNarrow(record->name));
+    if (!failures.empty()) failures += '\n';
+    failures += "Failed to extract ";
+    failures += host::ToNarrow(record->name);
   }
   if (!failures.empty()) throw PIException(failures);
   package.Close();
