@@ -156,13 +156,13 @@ void PIPackage::ParseTOC(host::File& file) {
     if (host::HasControlCharacter(std::u16string_view(record->name)) ||
         host::HasControlCharacter(std::u16string_view(record->folder)))
       Corrupted();
-    if (record->size != 0) ranges.emplace_back(record->offset, uint64_t{record->offset} + record->size);
+    const uint64_t end = uint64_t{record->offset} + record->size;
+    if (end > toc.Start()) Corrupted();
+    if (record->size != 0) ranges.emplace_back(record->offset, end);
   }
   std::sort(ranges.begin(), ranges.end());
-  uint64_t end = 0;
-  for (const auto& [first, last] : ranges) {
-    if (first < end || last > toc.Start()) Corrupted();
-    end = last;
+  for (size_t i = 1; i < ranges.size(); ++i) {
+    if (ranges[i].first < ranges[i - 1].second) Corrupted();
   }
   if (FindDuplicateRecord() != nullptr) Corrupted();
 }

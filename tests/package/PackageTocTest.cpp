@@ -240,6 +240,7 @@ TEST(PackageToc, DamagedTocIsRejectedAndLeavesThePackageAsItWas) {
       {"data inside the TOC", {u"", u"a", "data", tocStart, 1}},
       {"data past the end", {u"", u"a", "data", -1, 0x7fffffff}},
       {"offset and size wrapping 32 bits", {u"", u"a", "data", 0xfffffff0, 0x20}},
+      {"empty record placed past the TOC", {u"", u"a", "", 0x7fffffff, 0}},
   };
   for (const auto& [what, file] : ranges) {
     const std::string path = WriteRawPackage(temp / "damaged", {file});
