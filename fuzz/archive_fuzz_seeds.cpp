@@ -1,6 +1,6 @@
 // Writes a few sound archives into the folder given as the argument: the seed
-// corpus of archive_fuzz, each once with a first byte that asks it to recompute the
-// hashes after mutating and once without.
+// corpus of archive_fuzz and extract_fuzz (fuzz/seeds), each once with a first byte
+// that asks them to recompute the hashes after mutating and once without.
 
 #include <cstdio>
 #include <string>
@@ -38,6 +38,11 @@ int main(int argc, char** argv) {
                                            {"tex\\sky\\blue.tga", text.substr(0, 900), FCT_BufferCompress},
                                            {"tex\\empty.bin", "", FCT_StreamCompress}}},
                                          {"Sound", "Snd", {{"fx\\boom.wav", text.substr(50, 400), FCT_StreamCompress}}}})
+                      .bytes);
+  // Files below "a", where extract_fuzz plants a link to a folder outside.
+  ok &= WriteSeed(folder, "folder-a.big",
+                  ArchiveImage::Compose({{"Main", "Data", {{"a\\x.txt", "below a"}, {"a\\b\\y.txt", text.substr(0, 300),
+                                                                                          FCT_StreamCompress}}}})
                       .bytes);
   return ok ? 0 : 1;
 }

@@ -16,6 +16,7 @@
 #include "platform/WarningsLog.h"
 #include "project/ArchiveMemImage.h"
 #include "project/FeedWriter.h"
+#include "project/ProjectFile.h"
 #include "project/ProjectFileIO.h"
 
 namespace {
@@ -44,6 +45,20 @@ std::string ProjectProblem(const std::string& path, ProjectFileIO::LoadError err
   return "not a project file: it does not set a complete \"Archive\" table" + details;
 }
 
+// What output would overwrite among the project file and its sources, named for the
+// user; empty when it is none of them.
+std::string InputAt(const std::string& output, const std::string& project, const ArchiveMemImage& image) {
+  if (!host::PathExists(output)) return {};
+  if (host::SameFile(output, project)) return "the project file " + project;
+  std::string source;
+  for (size_t i = 0; i < image.GetTOCCount() && source.empty(); ++i) {
+    image.GetTOC(i)->m_rootFolder.ForEachFile([&](const ProjectFile& file) {
+      if (source.empty() && host::SameFile(output, file.m_path)) source = file.m_path;
+    });
+  }
+  return source.empty() ? std::string() : "its source file " + source;
+}
+
 }  // namespace
 
 BuildCommand::BuildCommand(CLI::App& parent)
@@ -69,6 +84,10 @@ int BuildCommand::Run(Console& console) {
   }
 
   const std::string output = host::AbsolutePath(m_output);
+  if (const std::string input = InputAt(output, project, image); !input.empty()) {
+    console.Error(output + ": the archive would overwrite " + input);
+    return Exit_Failed;
+  }
   ArchiveBuilder builder(output, WriterArchiveName(host::ToWide(image.GetArchiveName())));
   if (epoch) builder.SetMaxModificationTime(*epoch);
   const auto warn = [&console](std::string_view line) { console.Warning(line); };

@@ -99,14 +99,17 @@ int ExtractCommand::ToFolder(Console& console, Archive& archive) const {
         break;
       case ArchiveExtraction::Step_Failed:
         console.Error(extraction.GetErrorText());
-        console.Error("Archive file partially extracted.");
-        return Exit_Failed;
+        break;
       case ArchiveExtraction::Step_Finished:
         running = false;
         break;
     }
   }
   console.EndProgress();
+  if (extraction.GetFailedCount() > 0) {
+    console.Error("Archive file partially extracted.");
+    return Exit_Failed;
+  }
   console.Say("Extracted " + std::to_string(extraction.GetExtractedCount()) + " files to " + m_destination +
               (kept > 0 ? " (kept " + std::to_string(kept) + " existing files)" : std::string()));
   bool everyPatternMatched = true;

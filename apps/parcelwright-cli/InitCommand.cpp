@@ -48,10 +48,16 @@ int InitCommand::Run(Console& console) {
     console.Error("the archive name must be at most " + std::to_string(kMaxArchiveNameLength) + " characters");
     return Exit_Usage;
   }
-  // Like every output of the tool, the project goes into a folder that exists.
+  // Like every output of the tool, the project goes into a folder that exists, and init
+  // replaces an earlier project, never anything else.
   const std::string project = host::AbsolutePath(m_project);
   if (!host::IsFolder(host::FolderOf(project))) {
     console.Error(project + ": cannot write the project file", WriteProblem(project));
+    return Exit_Failed;
+  }
+  ArchiveMemImage earlier;
+  if (host::PathExists(project) && !ProjectFileIO::LoadProjectFile(earlier, project)) {
+    console.Error(project + ": exists and is not a project file; init would overwrite it");
     return Exit_Failed;
   }
   ArchiveMemImage image;

@@ -1,7 +1,5 @@
 #include "PackCommand.h"
 
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "Console.h"
@@ -13,6 +11,7 @@
 #include "filesystem/FilePath.h"
 #include "host/FileSystem.h"
 #include "host/HostFile.h"
+#include "host/NewFile.h"
 #include "host/WideText.h"
 #include "package/PIPackage.h"
 
@@ -22,8 +21,6 @@ namespace {
 
 // The extractor the tool carries, as the packager carries it.
 constexpr char kCarriedStub[] = "Data:EXTRACTOR.EXE";
-constexpr std::filesystem::perms kRunnable = std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
-                                             std::filesystem::perms::others_exec;
 
 uint64_t PackedBytes(const PIPackage& package) {
   uint64_t total = package.HasInfoFile() ? package.InfoFile().size : 0;
@@ -47,27 +44,34 @@ PackCommand::PackCommand(CLI::App& parent)
   m_app->footer(PackageDescription::FormatHelp());
 }
 
-bool PackCommand::WriteStub(const std::string& path, std::string& error) const {
-  if (!m_stub.empty()) {
-    std::error_code copyError;
-    std::filesystem::copy_file(m_stub, path, std::filesystem::copy_options::overwrite_existing, copyError);
-    error = copyError.message();
-    return !copyError;
-  }
-  const ByteStreamPtr stub = FilePath::OpenStream(kCarriedStub, Mode_Read);
+bool PackCommand::WriteStub(host::File& output, std::string& error) const {
+  const ByteStreamPtr stub = FilePath::OpenStream(m_stub.empty() ? kCarriedStub : "Tool:" + m_stub, Mode_Read);
   if (!stub) {
-    error = "this tool carries no extractor; name the stub with --stub";
+    error = m_stub.empty() ? "this tool carries no extractor; name the stub with --stub" : "cannot read " + m_stub;
     return false;
   }
   std::vector<unsigned char> bytes(stub->GetSize());
-  host::File file;
   if (stub->Read(bytes.data(), static_cast<uint32_t>(bytes.size())) != bytes.size() ||
-      file.Open(path, host::Disposition::CreateWrite) != host::OpenResult::Ok ||
-      !PIPackage::WriteBlock(file, bytes.data(), static_cast<uint32_t>(bytes.size()))) {
-    error = "cannot write the extractor";
+      !PIPackage::WriteBlock(output, bytes.data(), static_cast<uint32_t>(bytes.size()))) {
+    error = "cannot write the stub";
+    return false;
+  }
+  // A package is run to install it, whatever the stub's own permissions were.
+  if (!output.AllowExecution()) {
+    error = "cannot make it runnable";
     return false;
   }
   return true;
+}
+
+std::string PackCommand::InputAt(const std::string& output, const PIPackage& package) const {
+  if (host::SameFile(output, m_description)) return "its description " + m_description;
+  if (host::SameFile(output, m_stub)) return "its stub program " + m_stub;
+  for (const PackerInternalInfo::PIFileRecord* record : package.Records()) {
+    const std::string source = host::ToNarrow(record->sourcePath);
+    if (host::SameFile(output, source)) return "its source file " + source;
+  }
+  return {};
 }
 
 int PackCommand::Run(Console& console) {
@@ -78,28 +82,25 @@ int PackCommand::Run(Console& console) {
   PIPackage package(PIPackage::Role_Writer);
   if (!PackageDescription(console).Read(m_description, package)) return Exit_Failed;
 
-  // Written beside the target and renamed over it once complete, so a failed pack
-  // leaves no half package behind.
   const std::string output = host::AbsolutePath(m_output);
-  const std::string partial = host::TemporarySibling(output);
-  std::string stubError;
-  std::error_code error;
-  const bool written = WriteStub(partial, stubError);
-  // A package is run to install it, whatever the stub's own permissions were.
-  if (written) std::filesystem::permissions(partial, kRunnable, std::filesystem::perm_options::add, error);
-  if (!written || error) {
-    std::string cause = WriteProblem(output);
-    if (cause.empty()) cause = written ? error.message() : stubError;
-    console.Error(output + ": cannot write the package", cause);
-    host::RemoveFile(partial);
+  if (const std::string input = InputAt(output, package); !input.empty()) {
+    console.Error(output + ": the package would overwrite " + input);
+    return Exit_Failed;
+  }
+  // Written unnamed beside the target and linked over it once complete and synced, so
+  // a failed or killed pack leaves no half package behind.
+  host::NewFile file;
+  std::string stubError = "cannot create a file in its folder";
+  if (!file.Create(output) || !WriteStub(file.Contents(), stubError)) {
+    const std::string cause = WriteProblem(output);
+    console.Error(output + ": cannot write the package", cause.empty() ? stubError : cause);
     return Exit_Failed;
   }
   PackageProgress progress(console, PackedBytes(package));
   progress.Attach(package);
-  const bool packed = package.PackFiles(host::ToWide(partial), u"");
+  const bool packed = package.PackFiles(file.Contents()) && file.Contents().Sync() && file.Commit();
   console.EndProgress();
-  if (!packed || !host::RenameReplacing(partial, output)) {
-    host::RemoveFile(partial);
+  if (!packed) {
     console.Error(output + ": cannot write the package (a source file may have changed or vanished, or the "
                   "disk refused the data)");
     return Exit_Failed;

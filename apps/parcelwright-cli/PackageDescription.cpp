@@ -276,13 +276,22 @@ bool ReadFiles(Reader& reader, PIPackage& package) {
   return true;
 }
 
+// Two records in one place would overwrite each other, and readers refuse such packages.
+bool CheckPlaces(Reader& reader, const PIPackage& package) {
+  const PackerInternalInfo::PIFileRecord* duplicate = package.FindDuplicateRecord();
+  if (duplicate == nullptr) return true;
+  return reader.Fail("two files would be installed as '" +
+                     host::ToNarrow(PackerInternalInfo::RecordPath(duplicate->folder, duplicate->name)) + "' (one of "
+                     "them is " + host::ToNarrow(duplicate->sourcePath) + ")");
+}
+
 }  // namespace
 
 bool PackageDescription::Read(const std::string& path, PIPackage& package) {
   Reader reader(m_console, path);
   return reader.Load() && ReadTexts(reader, package) && ReadDestination(reader, package) &&
          ReadInfo(reader, package) && ReadVersionFile(reader, package) && ReadShortcut(reader, package) &&
-         ReadFiles(reader, package);
+         ReadFiles(reader, package) && CheckPlaces(reader, package);
 }
 
 const char* PackageDescription::FormatHelp() {

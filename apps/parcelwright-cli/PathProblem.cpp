@@ -1,8 +1,11 @@
 #include "PathProblem.h"
 
+#include <cerrno>
+
 #include "host/FileSystem.h"
 #include "host/HostFile.h"
 #include "host/HostPath.h"
+#include "host/NewFile.h"
 
 std::string ReadProblem(const std::string& path) {
   if (host::IsFolder(path)) return "a folder, not a file";
@@ -24,11 +27,9 @@ std::string WriteProblem(const std::string& path) {
   if (!host::PathExists(folder)) return "the folder " + folder + " does not exist";
   if (!host::IsFolder(folder)) return folder + " is not a folder";
   if (host::IsFolder(absolute)) return "a folder is in the way";
-  // Whether the folder takes a new file is known only by trying.
-  const std::string probe = host::TemporarySibling(absolute);
-  host::File file;
-  const host::OpenResult result = file.Open(probe, host::Disposition::CreateWrite);
-  file.Close();
-  if (result == host::OpenResult::Ok) host::RemoveFile(probe);
-  return result == host::OpenResult::Denied ? "permission denied" : std::string();
+  // Whether the folder takes a new file is known only by trying; the unnamed probe
+  // leaves nothing behind.
+  host::NewFile probe;
+  if (probe.Create(absolute)) return {};
+  return errno == EACCES || errno == EPERM ? "permission denied" : std::string();
 }

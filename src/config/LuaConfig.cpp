@@ -3,6 +3,7 @@
 #include <lua5.1/lua.hpp>
 
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "config/LuaConfigEntry.h"
@@ -102,9 +103,14 @@ int RunChunk(lua_State* L) {
   run->status = status;
   if (status == 0 || status == LUA_ERRRUN) return 0;
   if (status == LUA_ERRMEM) {
-    void* mem = nullptr;
-    lua_getallocf(L, &mem);
-    if (static_cast<LuaMem*>(mem)->TakeTooBig()) lua_pushliteral(L, "memory allocation error: block too big");
+    void* ud = nullptr;
+    lua_getallocf(L, &ud);
+    auto* mem = static_cast<LuaMem*>(ud);
+    if (mem->TakeTooBig()) {
+      lua_pushliteral(L, "memory allocation error: block too big");
+    } else if (mem->TakeOverBlockLimit()) {
+      lua_pushfstring(L, "script makes a string or table larger than %d MiB", int(LuaConfig::kBlockLimit >> 20));
+    }
     lua_gc(L, LUA_GCCOLLECT, 0);
   }
   lua_pushvalue(L, handler);
@@ -151,15 +157,20 @@ struct LuaConfig::Impl {
   lua_State* m_state = nullptr;
   ByteStreamPtr m_outputFile;
   ByteStream* m_writeStream = nullptr;
-  // Runs under way (dofilepath nests them) and instruction ticks of the outermost one.
+  // Runs under way (dofilepath nests them), and instruction ticks and processor time
+  // at the start of the outermost one.
   int m_runDepth = 0;
   long m_ticks = 0;
+  std::clock_t m_started = 0;
 
   static void CountHook(lua_State* L, lua_Debug*) {
     PushRegistry(L, &s_implKey);
     auto* impl = static_cast<Impl*>(lua_touserdata(L, -1));
     lua_pop(L, 1);
     if (++impl->m_ticks > kInstructionLimit / kHookInterval) luaL_error(L, "script runs too long");
+    if (std::clock() - impl->m_started > std::clock_t(kTimeLimit) * CLOCKS_PER_SEC) {
+      luaL_error(L, "script runs longer than %d seconds", kTimeLimit);
+    }
   }
 
   bool Run(const char* data, size_t size);
@@ -173,7 +184,9 @@ bool LuaConfig::Impl::Run(const char* data, size_t size) {
   }
   if (m_runDepth++ == 0) {
     m_ticks = 0;
+    m_started = std::clock();
     m_mem.SetLimit(kScriptMemoryLimit);
+    m_mem.SetBlockLimit(kBlockLimit);
   }
   // A failure of the protected call itself means too little memory even for the report.
   ChunkRun run{data, size, LUA_ERRMEM};
@@ -181,7 +194,10 @@ bool LuaConfig::Impl::Run(const char* data, size_t size) {
     host::ScopedClassicLocale locale;
     Protected(L, RunChunk, &run, true);
   }
-  if (--m_runDepth == 0) m_mem.SetLimit(LuaMem::kNoLimit);
+  if (--m_runDepth == 0) {
+    m_mem.SetLimit(LuaMem::kNoLimit);
+    m_mem.SetBlockLimit(LuaMem::kNoLimit);
+  }
   return run.status == 0;
 }
 
@@ -380,6 +396,11 @@ bool LuaConfig::OpenWrite(const char* filename) {
   }
   m_pimpl->m_writeStream = m_pimpl->m_outputFile.get();
   return true;
+}
+
+void LuaConfig::OpenWrite(ByteStream& stream) {
+  if (m_pimpl->m_outputFile || m_pimpl->m_writeStream != nullptr) dbBreak();
+  m_pimpl->m_writeStream = &stream;
 }
 
 bool LuaConfig::WriteAll(bool indent) {

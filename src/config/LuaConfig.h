@@ -18,8 +18,8 @@ struct lua_State;
 //
 // Chunks run sandboxed: they see only the globals listed with the constructor, a
 // global holding a function can only be replaced by a native function, precompiled
-// chunks are refused, and a run stops with an error once it passes the memory or
-// instruction limit below.
+// chunks are refused, and a run stops with an error once it passes the memory,
+// instruction, processor-time or block-size limit below.
 class LuaConfig {
  public:
   // Codes of GetType and GetNextKey. Values without a code of their own (booleans,
@@ -42,6 +42,11 @@ class LuaConfig {
   // Limits of one run, nested dofilepath runs included.
   static constexpr size_t kScriptMemoryLimit = size_t(256) << 20;
   static constexpr long kInstructionLimit = 100'000'000;
+  // Processor seconds; the largest project the format allows loads in well under one.
+  static constexpr int kTimeLimit = 5;
+  // No string (nor any other single block) may pass this; far above the largest a
+  // project needs, it keeps every instruction short enough for the time limit.
+  static constexpr size_t kBlockLimit = size_t(16) << 20;
   static constexpr int kMaxNestedRuns = 32;
 
   // Globals: "_tagTable", "_LuaConfig", "_LuaConfigName" (name), "_VERSION", "print"
@@ -83,6 +88,8 @@ class LuaConfig {
   // One write at a time: OpenWrite, WriteAll, CloseWrite. WriteAll is false when the
   // file did not take every byte (a full disk): the written file is incomplete.
   bool OpenWrite(const char* filename);
+  // Writes into a stream the caller keeps open (a file that is not yet in place).
+  void OpenWrite(ByteStream& stream);
   bool WriteAll(bool indent);
   void CloseWrite();
 

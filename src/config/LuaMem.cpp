@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "platform/Diag.h"
 #include "platform/MemoryPools.h"
@@ -32,6 +33,10 @@ BlockHeader* HeaderOf(void* p) {
 void* LuaMem::Alloc(size_t n) {
   if (n >= kTooBig) {
     m_tooBig = true;
+    return nullptr;
+  }
+  if (n > m_blockLimit) {
+    m_overBlockLimit = true;
     return nullptr;
   }
   const size_t blockSize = n + sizeof(BlockHeader);
@@ -67,11 +72,9 @@ void* LuaMem::Realloc(void* p, size_t n) {
   return grown;
 }
 
-bool LuaMem::TakeTooBig() {
-  const bool tooBig = m_tooBig;
-  m_tooBig = false;
-  return tooBig;
-}
+bool LuaMem::TakeTooBig() { return std::exchange(m_tooBig, false); }
+
+bool LuaMem::TakeOverBlockLimit() { return std::exchange(m_overBlockLimit, false); }
 
 void* LuaMem::LuaAlloc(void* ud, void* ptr, size_t /*osize*/, size_t nsize) {
   auto* mem = static_cast<LuaMem*>(ud);

@@ -27,14 +27,20 @@ class LuaMem {
   // Bytes held by this state, headers included, that the limit is checked against.
   size_t GetBytesInUse() const { return m_inUse; }
   void SetLimit(size_t bytes) { m_limit = bytes; }
+  // The largest single block (a string, a table's array) given out; kNoLimit for none.
+  void SetBlockLimit(size_t bytes) { m_blockLimit = bytes; }
   // True once after a request of kTooBig or more was refused.
   bool TakeTooBig();
+  // True once after a request above the block limit was refused.
+  bool TakeOverBlockLimit();
 
   // The interpreter's allocation entry; ud is the LuaMem of the state.
   static void* LuaAlloc(void* ud, void* ptr, size_t osize, size_t nsize);
 
  private:
   size_t m_limit = kNoLimit;
+  size_t m_blockLimit = kNoLimit;
   size_t m_inUse = 0;
   bool m_tooBig = false;
+  bool m_overBlockLimit = false;
 };

@@ -1,5 +1,6 @@
 #include "configfile/ConfigDocument.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/HostPath.h"
@@ -55,7 +56,8 @@ void ConfigDocument::ParseLines(const std::function<bool(std::string& line)>& ne
   Section* receiving = nullptr;
   std::string line, name, value;
   for (int lineNumber = 0; nextLine(line); ++lineNumber) {
-    switch (ClassifyLine(std::string_view(line).substr(0, kMaxLine), name, value)) {
+    // A line is a text: a zero byte ends it, so no name holds one.
+    switch (ClassifyLine(std::string_view(line).substr(0, std::min(line.find('\0'), kMaxLine)), name, value)) {
       case Line_Skip:
         break;
       case Line_Section: {

@@ -15,6 +15,7 @@
 #include "host/FileSystem.h"
 #include "host/HostFile.h"
 #include "host/HostPath.h"
+#include "host/NewFile.h"
 #include "platform/Diag.h"
 
 namespace {
@@ -119,8 +120,10 @@ struct ArchiveBuilder::Impl {
   size_t m_nextFile = 0;
   int m_state = State_New;
   std::optional<int64_t> m_maxModificationTime;
-  std::string m_tempName;  // the archive while it is being written
-  host::File m_Archive;
+  // Written unnamed beside the target and linked over it at the end, so that an
+  // earlier archive survives a failed build and a killed one leaves nothing.
+  host::NewFile m_output;
+  host::File& m_Archive = m_output.Contents();
   uint64_t m_position = 0;  // of m_Archive, kept here rather than asked for
   std::vector<uint8_t> m_buffer;  // a chunk, the chunk read ahead and compressed output, for every file
 
@@ -136,11 +139,7 @@ struct ArchiveBuilder::Impl {
   }
 
   // Removes the unfinished archive; whatever is at m_Filename stays as it was.
-  void Discard() {
-    m_Archive.Close();
-    if (!m_tempName.empty()) host::RemoveFile(m_tempName);
-    m_tempName.clear();
-  }
+  void Discard() { m_output.Abandon(); }
 
   bool Fail(bool& success, std::string& text, std::string message) {
     Discard();
@@ -255,6 +254,15 @@ bool ArchiveBuilder::AddFile(int toc, std::string_view path, int compressionType
   }
 
   const std::string archivePath = ToArchiveName(relative);
+  // Readers refuse both, so the archive would be lost.
+  if (host::HasControlCharacter(std::string_view(archivePath))) {
+    DiagCategoryMessage(kFileWarning, "Warning: File '%s' has a control character in its name.", diskPath.c_str());
+    return false;
+  }
+  if (NameClash(entry.rootFolder, archivePath)) {
+    DiagCategoryMessage(kFileWarning, "Warning: File '%s' and a folder would share one name.", diskPath.c_str());
+    return false;
+  }
   const size_t cut = archivePath.rfind('\\');
   const std::string folderName = cut == std::string::npos ? std::string() : archivePath.substr(0, cut);
   std::string fileName = cut == std::string::npos ? archivePath : archivePath.substr(cut + 1);
@@ -279,6 +287,22 @@ bool ArchiveBuilder::AddFile(int toc, std::string_view path, int compressionType
   file.sequence = m.m_sequence++;
   pFolderEntry->files.push_back(std::move(file));
   return true;
+}
+
+bool ArchiveBuilder::NameClash(const Folder& root, std::string_view archivePath) {
+  const Folder* current = &root;
+  for (size_t start = 0;;) {
+    const size_t end = archivePath.find('\\', start);
+    // Folder names are full paths: "art", then "art\\textures".
+    const std::string_view level = archivePath.substr(0, end);
+    const auto named = [level](const Folder& sub) { return sub.name == level; };
+    const auto sub = std::find_if(current->subfolders.begin(), current->subfolders.end(), named);
+    if (end == std::string_view::npos) return sub != current->subfolders.end();
+    if (current->fileNames.count(std::string(archivePath.substr(start, end - start))) != 0) return true;
+    if (sub == current->subfolders.end()) return false;
+    current = &*sub;
+    start = end + 1;
+  }
 }
 
 ArchiveBuilder::Folder* ArchiveBuilder::GetFolderEntry(Folder* folder, std::string_view name) {
@@ -348,10 +372,7 @@ bool ArchiveBuilder::Impl::StepNew(std::string& text) {
 }
 
 bool ArchiveBuilder::Impl::StepOpening(bool& success, std::string& text) {
-  // Written beside the target and renamed over it at the end, so that an earlier
-  // archive survives a failed build.
-  m_tempName = host::TemporarySibling(m_Filename);
-  if (m_Archive.Open(m_tempName, host::Disposition::OpenOrCreateBoth) != host::OpenResult::Ok) {
+  if (!m_output.Create(m_Filename)) {
     return FailReported(kInfo, success, text, "***Failed to Open Archive file for Writing");
   }
   m_position = 0;
@@ -604,9 +625,7 @@ bool ArchiveBuilder::Impl::StepHashing(bool& success, float& progress, std::stri
   uint8_t headerBytes[ArchiveHeader::Size];
   m_header.Encode(headerBytes);
   if (!WriteAt(0, headerBytes, sizeof headerBytes) || !m_Archive.Sync()) return Fail(success, text, writeError);
-  m_Archive.Close();
-  if (!host::RenameReplacing(m_tempName, m_Filename)) return Fail(success, text, writeError);
-  m_tempName.clear();
+  if (!m_output.Commit()) return Fail(success, text, writeError);
 
   progress = 1.0f;
   m_state = State_Ended;

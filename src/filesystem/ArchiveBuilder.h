@@ -47,6 +47,9 @@ class ArchiveBuilder {
   static Folder* GetFolderEntry(Folder* folder, std::string_view name);
   // Creates the folder called name below root, with every missing folder above it.
   static Folder* CreateFolderEntry(Folder* root, std::string_view name);
+  // Whether a file at archivePath below root would share its name with a folder, or a
+  // folder on its way with a file.
+  static bool NameClash(const Folder& root, std::string_view archivePath);
 
   std::unique_ptr<Impl> m_pimpl;
 };

@@ -4,8 +4,10 @@
 
 #include "filesystem/Archive.h"
 #include "filesystem/ByteStream.h"
-#include "filesystem/FilePathHDRaw.h"
+#include "filesystem/DiskFileStream.h"
+#include "host/FileSystem.h"
 #include "host/HostPath.h"
+#include "host/NewFile.h"
 #include "platform/Diag.h"
 
 namespace {
@@ -53,12 +55,15 @@ ArchiveExtraction::StepResult ArchiveExtraction::Step() {
   }
 
   m_lastFileName = m_file.GetName();
-  if (!ExtractOneFile(m_folder, m_file)) {
-    m_finished = true;
+  const bool extracted = ExtractOneFile(m_folder, m_file);
+  ++m_file;
+  if (!extracted) {
+    ++m_failedCount;
+    // Nothing can be written without the destination folder.
+    if (!m_destination.IsOpen()) m_finished = true;
     return Step_Failed;
   }
   ++m_extractedCount;
-  ++m_file;
   return Step_Extracted;
 }
 
@@ -81,21 +86,31 @@ bool ArchiveExtraction::Fail(std::string text) {
 bool ArchiveExtraction::ExtractOneFile(const FolderIterator& folder, const FileIterator& file) {
   const std::string relativePath = RelativePath(folder, file);
   const std::string destination = DestinationPath(relativePath);
+  // The destination folder itself is the user's choice and may be reached through links.
+  if (!m_destination.IsOpen() &&
+      !(host::CreateFolders(m_destinationFolder) && m_destination.Open(m_destinationFolder))) {
+    return Fail("Error during extraction, could not open folder '" + m_destinationFolder + "' on disk for writing.");
+  }
   if (destination.empty()) {
     return Fail("Error during extraction, file '" + relativePath + "' would lie outside the destination folder.");
   }
   ByteStreamPtr source = m_archive.OpenStream(file);
   if (!source) return Fail("Error during extraction, could not read file '" + relativePath + "' from the archive.");
-  ByteStreamPtr target = FilePathHDRaw::OpenStream(destination, Mode_Write);
-  if (!target) {
+  host::NewFile output;
+  if (!m_destination.CreateFile(host::ToHostSeparators(relativePath), output)) {
     return Fail("Error during extraction, could not open file '" + destination + "' on disk for writing.");
   }
+  DiskFileStream target;
+  target.AttachHandle(&output.Contents(), Mode_Write, false);
   bool writeFailed = false;
-  const uint64_t copied = CopyStream(*source, *target, writeFailed);
+  const uint64_t copied = CopyStream(*source, target, writeFailed);
   if (writeFailed) return Fail("Error during extraction, could not write file '" + destination + "' on disk.");
   // Damaged compressed data ends the stream early.
   if (copied != source->GetSize()) {
     return Fail("Error during extraction, could not read file '" + relativePath + "' from the archive.");
+  }
+  if (!output.Commit()) {
+    return Fail("Error during extraction, could not open file '" + destination + "' on disk for writing.");
   }
   return true;
 }

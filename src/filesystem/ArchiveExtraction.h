@@ -7,6 +7,7 @@
 #include "filesystem/FileIterator.h"
 #include "filesystem/FolderIterator.h"
 #include "filesystem/TOCIterator.h"
+#include "host/DestinationFolder.h"
 
 class Archive;
 class ByteStream;
@@ -14,14 +15,20 @@ class ByteStream;
 // Writes every file of an archive below a destination folder, at most one file per
 // step: TOC by TOC, folder by folder, and within a folder in index order. The TOCs'
 // names and aliases take no part, so every TOC lands in the same tree. A name that
-// would lead outside the destination folder is refused.
+// would lead outside the destination folder is refused, and so is one whose folder on
+// disk is a link or anything else but a folder: below the destination folder no link
+// is followed. Each file is written beside its name and takes its place only when
+// complete, so a failed file leaves what was there before, and a link or FIFO at the
+// name is replaced rather than written through.
 class ArchiveExtraction {
  public:
   enum StepResult {
     Step_Extracted,  // one file was written
     Step_Moved,      // moved on to an empty folder, or past a file not selected; nothing written
-    Step_Finished,   // every file has been written
-    Step_Failed,     // a file could not be written; GetErrorText tells why
+    Step_Finished,   // every file has been handled
+    Step_Failed,     // a file could not be written (GetErrorText tells why); the
+                     // next step goes on with the next file, unless the destination
+                     // folder itself could not be opened
   };
 
   static constexpr uint32_t kCopyChunkSize = 8096;
@@ -37,6 +44,7 @@ class ArchiveExtraction {
   StepResult Step();
 
   uint32_t GetExtractedCount() const { return m_extractedCount; }
+  uint32_t GetFailedCount() const { return m_failedCount; }
   uint32_t GetTotalCount() const;
   // Name (without folder) of the file the last step handled.
   const std::string& GetLastFileName() const { return m_lastFileName; }
@@ -59,11 +67,13 @@ class ArchiveExtraction {
   Archive& m_archive;
   std::string m_destinationFolder;
   Selection m_selection;
+  host::DestinationFolder m_destination;  // opened with the first file
   TOCIterator m_toc;
   FolderIterator m_folder;
   FileIterator m_file;
   bool m_finished = false;
   uint32_t m_extractedCount = 0;
+  uint32_t m_failedCount = 0;
   std::string m_lastFileName;
   std::string m_errorText;
 };

@@ -1,7 +1,11 @@
 #include "filesystem/ArchiveTables.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <utility>
+
+#include "host/HostPath.h"
 
 namespace {
 
@@ -15,7 +19,7 @@ bool IsTerminated(const char* field, size_t size) { return std::memchr(field, 0,
 // One name of a relative path: it can neither climb out nor name a drive.
 bool IsPlainComponent(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.size() <= kMaxFileNameLength &&
-         name.find_first_of("\\/:") == std::string_view::npos;
+         name.find_first_of("\\/:") == std::string_view::npos && !host::HasControlCharacter(name);
 }
 
 // A root has the empty name; any other folder extends its parent's name by one
@@ -26,6 +30,37 @@ bool IsFolderName(std::string_view name, std::string_view parent, bool isRoot) {
   if (parent.empty()) return IsPlainComponent(name);
   return name.size() > parent.size() + 1 && name.substr(0, parent.size()) == parent && name[parent.size()] == '\\' &&
          IsPlainComponent(name.substr(parent.size() + 1));
+}
+
+// The last component of a folder's full name.
+std::string_view LastComponent(std::string_view folderName) {
+  const size_t cut = folderName.rfind('\\');
+  return cut == std::string_view::npos ? folderName : folderName.substr(cut + 1);
+}
+
+// Extraction writes a folder's files and subfolders side by side, so no two of them
+// may share a name.
+bool NamesAreUnique(std::vector<std::string_view>& names) {
+  std::sort(names.begin(), names.end());
+  return std::adjacent_find(names.begin(), names.end()) == names.end();
+}
+
+// Every file's FileDataHeader and stored bytes lie in the data area without sharing a
+// byte with another file's, so reading every file reads each byte of it at most once.
+bool DataRangesAreApart(const std::vector<FileEntry>& files, uint64_t dataOffset, uint64_t fileSize) {
+  std::vector<std::pair<uint64_t, uint64_t>> ranges;
+  ranges.reserve(files.size());
+  for (const FileEntry& file : files) {
+    const uint64_t data = dataOffset + file.DataOffset;
+    ranges.emplace_back(data - FileDataHeader::Size, data + file.StoredLength);
+  }
+  std::sort(ranges.begin(), ranges.end());
+  uint64_t end = dataOffset;
+  for (const auto& [first, last] : ranges) {
+    if (first < end || last > fileSize) return false;
+    end = last;
+  }
+  return true;
 }
 
 template <typename Entry>
@@ -104,12 +139,21 @@ bool ArchiveTables::Decode(const uint8_t* dataHeader, uint32_t size, uint32_t da
     const char* name = StringDataBase::Find(stringDB, stringDBSize, file.Name);
     if (name == nullptr || !IsPlainComponent(name)) return false;
     if (file.CT >= kCompressionTypeCount || file.FlagsLow != 0) return false;
-    if (file.DataOffset < FileDataHeader::Size ||
-        uint64_t(dataOffset) + file.DataOffset + file.StoredLength > fileSize)
-      return false;
+    if (file.DataOffset < FileDataHeader::Size) return false;
     if (file.CT == FCT_Store ? file.StoredLength != file.FileLength
                              : uint64_t(file.FileLength) > uint64_t(file.StoredLength) * kMaxInflateRatio)
       return false;
+  }
+  if (!DataRangesAreApart(files, dataOffset, fileSize)) return false;
+
+  std::vector<std::string_view> names;
+  for (const FolderEntry& folder : folders) {
+    names.clear();
+    for (uint32_t i = folder.FirstSubFolder; i < folder.SubFolderEnd; ++i)
+      names.push_back(LastComponent(StringDataBase::Find(stringDB, stringDBSize, folders[i].Name)));
+    for (uint32_t i = folder.FirstFile; i < folder.FileEnd; ++i)
+      names.push_back(StringDataBase::Find(stringDB, stringDBSize, files[i].Name));
+    if (!NamesAreUnique(names)) return false;
   }
   return true;
 }

@@ -16,9 +16,10 @@ struct ArchiveTables {
 
   // Decodes a data header of size bytes and checks everything the reader relies on:
   // table layout, TOC ranges in order, every folder and file claimed by exactly one
-  // parent of its own TOC, names terminated inside the string database and safe as
-  // relative paths, valid storage types, and every file's data with its
-  // FileDataHeader inside a file of fileSize bytes whose data area starts at
-  // dataOffset. False for anything else.
+  // parent of its own TOC, names terminated inside the string database, safe as
+  // relative paths, free of control characters and unique within their folder, valid
+  // storage types, and every file's data with its FileDataHeader inside the data area
+  // of a file of fileSize bytes (which starts at dataOffset), sharing no byte with
+  // another file's. False for anything else.
   bool Decode(const uint8_t* dataHeader, uint32_t size, uint32_t dataOffset, uint64_t fileSize);
 };

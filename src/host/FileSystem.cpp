@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 
 namespace host {
@@ -34,6 +33,19 @@ int64_t ModificationTimeOf(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return -1;
   return static_cast<int64_t>(info.st_mtime);
+}
+
+int PermissionsOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return -1;
+  return static_cast<int>(info.st_mode & 07777);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
 }
 
 bool SetCurrentFolder(const std::string& path) { return !path.empty() && ::chdir(path.c_str()) == 0; }
@@ -85,17 +97,6 @@ std::vector<FolderEntry> ListFolder(const std::string& path) {
   ::closedir(dir);
   std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
   return entries;
-}
-
-std::string TemporarySibling(const std::string& path) {
-  static std::atomic<unsigned> counter{0};
-  const std::string folder = FolderOf(path);
-  const std::string name(NameOf(path));
-  for (;;) {
-    const std::string candidate =
-        folder + "." + name + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1));
-    if (!PathExists(candidate)) return candidate;
-  }
 }
 
 }  // namespace host

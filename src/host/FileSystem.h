@@ -23,6 +23,11 @@ bool IsFolder(const std::string& path);
 int64_t FileSizeOf(const std::string& path);
 // Seconds since 1970 of the last modification, or -1.
 int64_t ModificationTimeOf(const std::string& path);
+// Permission bits (07777), or -1 when the path cannot be read.
+int PermissionsOf(const std::string& path);
+// Whether both paths lead to one existing file (one device and inode), however they
+// are spelled: through links, ".." parts or other hard links.
+bool SameFile(const std::string& a, const std::string& b);
 
 bool SetCurrentFolder(const std::string& path);
 // Current folder, ending in a separator.
@@ -47,8 +52,5 @@ struct FolderEntry {
 };
 // Entries of a folder without "." and "..", sorted by name; empty when unreadable.
 std::vector<FolderEntry> ListFolder(const std::string& path);
-
-// A fresh unique file name beside `path` (same folder), for write-then-rename.
-std::string TemporarySibling(const std::string& path);
 
 }  // namespace host

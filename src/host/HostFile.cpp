@@ -71,6 +71,19 @@ OpenResult File::Open(const std::string& path, Disposition disposition) {
   return OpenResult::Ok;
 }
 
+void File::Adopt(int fd) {
+  Close();
+  m_fd = fd;
+}
+
+std::FILE* File::ReleaseToStream(const char* mode) {
+  if (m_fd < 0) return nullptr;
+  std::FILE* stream = ::fdopen(m_fd, mode);
+  if (stream == nullptr) Close();
+  m_fd = -1;
+  return stream;
+}
+
 void File::Close() {
   if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
 }
@@ -121,6 +134,7 @@ bool File::AllowExecution() {
   ::umask(mask);
   return ::fchmod(m_fd, (info.st_mode | (0111 & ~mask)) & 07777) == 0;
 }
+bool File::SetPermissions(unsigned mode) { return ::fchmod(m_fd, static_cast<mode_t>(mode & 07777)) == 0; }
 
 namespace {
 bool SetRangeLock(int fd, short type, uint64_t offset, uint64_t length) {

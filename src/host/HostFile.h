@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace host {
@@ -29,7 +30,12 @@ class File {
   File& operator=(const File&) = delete;
 
   OpenResult Open(const std::string& path, Disposition disposition);
+  // Adopts an already open descriptor (without taking its sharing lock).
+  void Adopt(int fd);
   void Close();
+  // Hands the descriptor to a C stream opened with mode (to be closed with fclose),
+  // leaving this object closed; null when that fails, and the file is closed then too.
+  std::FILE* ReleaseToStream(const char* mode);
   bool IsOpen() const { return m_fd >= 0; }
   int Descriptor() const { return m_fd; }
 
@@ -45,6 +51,8 @@ class File {
   bool Sync();
   // Adds the execute permissions that the process's umask lets new files have.
   bool AllowExecution();
+  // Sets the permission bits (07777).
+  bool SetPermissions(unsigned mode);
 
   // Advisory record locks over [offset, offset + length); false when held elsewhere.
   bool LockRange(uint64_t offset, uint64_t length);

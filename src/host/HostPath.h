@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,15 @@ std::string CleanPath(std::string_view path);
 bool HasDotComponent(std::string_view path);
 // Whether `path` lies below `folder` (not the folder itself), after cleaning both.
 bool IsInsideFolder(std::string_view path, std::string_view folder);
+// Whether a text holds a control character (below 0x20, or 0x7F), which no name of the
+// formats may hold: they cannot be file names where the formats come from.
+template <class Char>
+bool HasControlCharacter(std::basic_string_view<Char> text) {
+  for (const Char c : text) {
+    if (static_cast<uint32_t>(c) < 0x20 || c == 0x7F) return true;
+  }
+  return false;
+}
 // ASCII case-insensitive comparison, as the formats compare names.
 bool EqualsNoCase(std::string_view a, std::string_view b);
 int CompareNoCase(std::string_view a, std::string_view b);

@@ -1,8 +1,10 @@
 #include "package/PIPackage.h"
 
+#include "host/DestinationFolder.h"
 #include "host/FileSystem.h"
 #include "host/HostFile.h"
 #include "host/HostPath.h"
+#include "host/NewFile.h"
 #include "package/CurrentFolderScope.h"
 #include "package/PIException.h"
 #include "package/PackageFormat.h"
@@ -15,6 +17,8 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <set>
+#include <utility>
 
 namespace PackerInternalInfo {
 
@@ -144,12 +148,39 @@ void PIPackage::ParseTOC(host::File& file) {
   m_files.reserve(count);
   for (uint32_t i = 0; i < count; ++i) m_files.push_back(toc.ReadRecord());
 
-  // File data lies between the start of the file and the start of the TOC.
-  const auto beforeToc = [&toc](const PIFileRecord& record) {
-    return static_cast<uint64_t>(record.offset) + record.size <= toc.Start();
-  };
-  if (m_hasInfoFile && !beforeToc(m_infoFile)) Corrupted();
-  if (!std::all_of(m_files.begin(), m_files.end(), beforeToc)) Corrupted();
+  // File data lies between the start of the file and the start of the TOC, and no two
+  // records share a byte of it or a name.
+  std::vector<std::pair<uint64_t, uint64_t>> ranges;
+  ranges.reserve(m_files.size() + 1);
+  for (const PIFileRecord* record : Records()) {
+    if (host::HasControlCharacter(std::u16string_view(record->name)) ||
+        host::HasControlCharacter(std::u16string_view(record->folder)))
+      Corrupted();
+    const uint64_t end = uint64_t{record->offset} + record->size;
+    if (end > toc.Start()) Corrupted();
+    if (record->size != 0) ranges.emplace_back(record->offset, end);
+  }
+  std::sort(ranges.begin(), ranges.end());
+  for (size_t i = 1; i < ranges.size(); ++i) {
+    if (ranges[i].first < ranges[i - 1].second) Corrupted();
+  }
+  if (FindDuplicateRecord() != nullptr) Corrupted();
+}
+
+std::vector<const PIFileRecord*> PIPackage::Records() const {
+  std::vector<const PIFileRecord*> records;
+  records.reserve(m_files.size() + 1);
+  if (m_hasInfoFile) records.push_back(&m_infoFile);
+  for (const PIFileRecord& record : m_files) records.push_back(&record);
+  return records;
+}
+
+const PIFileRecord* PIPackage::FindDuplicateRecord() const {
+  std::set<std::u16string> paths;
+  for (const PIFileRecord* record : Records()) {
+    if (!paths.insert(RecordPath(record->folder, record->name)).second) return record;
+  }
+  return nullptr;
 }
 
 bool PIPackage::GetInfoLabel(std::u16string& label) const {
@@ -181,7 +212,7 @@ void PIPackage::GetDestination(std::u16string* destination, std::u16string* regi
 }
 
 uint32_t PIPackage::TotalSize() const {
-  // Records of a damaged package may share their data; the sum saturates rather than wraps.
+  // The last record may end past 4 GiB; the sum saturates rather than wraps.
   uint64_t total = m_hasInfoFile ? m_infoFile.size : 0;
   for (const PIFileRecord& record : m_files) total += record.size;
   return static_cast<uint32_t>(std::min<uint64_t>(total, std::numeric_limits<uint32_t>::max()));
@@ -207,12 +238,15 @@ bool PIPackage::ExtractFiles(const std::u16string& destination) {
   if (!CreatePath(destination)) throw PIException("Failed to open or create " + host::ToNarrow(destination));
   if (!currentFolder.Enter(ToHostPath(destination))) throw PIException("Failed to access " + host::ToNarrow(destination));
 
-  if (m_hasInfoFile && !DoExtractFile(m_infoFile, package)) {
-    throw PIException("Failed to extract " + host::ToNarrow(m_infoFile.name));
+  // A file that fails is named, and the others are still extracted.
+  std::string failures;
+  for (const PIFileRecord* record : Records()) {
+    if (DoExtractFile(*record, package)) continue;
+    if (!failures.empty()) failures += '\n';
+    failures += "Failed to extract ";
+    failures += host::ToNarrow(record->name);
   }
-  for (const PIFileRecord& record : m_files) {
-    if (!DoExtractFile(record, package)) throw PIException("Failed to extract " + host::ToNarrow(record.name));
-  }
+  if (!failures.empty()) throw PIException(failures);
   package.Close();
   return currentFolder.Restore();
 }
@@ -223,16 +257,16 @@ bool PIPackage::DoExtractFile(const PIFileRecord& record, host::File& packageFil
   const std::u16string folder = WithTrailingBackslash(record.folder);
   // A package names files only below the destination.
   if (!IsPlainFileName(record.name) || !StaysInside(folder)) return false;
-  if (!CreatePath(folder)) return false;
 
+  // Written beside its name and put in place when complete, never through a link.
   const std::u16string displayPath = folder + record.name;
-  MakeWritable(displayPath);
-  host::File output;
-  if (output.Open(ToHostPath(displayPath), host::Disposition::CreateWrite) != host::OpenResult::Ok) return false;
+  host::DestinationFolder destination;
+  host::NewFile output;
+  if (!destination.Open(".") || !destination.CreateFile(ToHostPath(displayPath), output)) return false;
   if (!packageFile.Seek(record.offset)) return false;
-  if (!CopyFileData(output, packageFile, displayPath, record.size)) return false;
-  MarkRunnable(record, packageFile, output);
-  return true;
+  if (!CopyFileData(output.Contents(), packageFile, displayPath, record.size)) return false;
+  MarkRunnable(record, packageFile, output.Contents());
+  return output.Commit();
 }
 
 void PIPackage::MarkRunnable(const PIFileRecord& record, host::File& packageFile, host::File& output) const {
@@ -252,11 +286,6 @@ void PIPackage::MarkRunnable(const PIFileRecord& record, host::File& packageFile
 bool PIPackage::CreatePath(const std::u16string& path) {
   if (!IsValidPathName(path) || path.size() > host::kMaxPath) return false;
   return path.empty() || host::CreateFolders(ToHostPath(path));
-}
-
-bool PIPackage::MakeWritable(const std::u16string& path) {
-  const std::string hostPath = ToHostPath(path);
-  return host::PathExists(hostPath) && host::SetWritable(hostPath, true);
 }
 
 bool PIPackage::CopyFileData(host::File& output, host::File& input, const std::u16string& displayPath, uint32_t size) {
@@ -371,7 +400,9 @@ bool PIPackage::AddFileRecord(const std::u16string& name, const std::u16string& 
 bool PIPackage::DoFillFileInfo(const std::u16string& name, const std::u16string& folder,
                                const std::u16string& sourcePath, PIFileRecord& record) const {
   // The reader refuses names it could not create below the destination; do not write them.
-  if (m_role != Role_Writer || !IsPlainFileName(name) || !IsValidPathName(folder)) return false;
+  if (m_role != Role_Writer || !IsPlainFileName(name) || !IsValidPathName(folder) ||
+      host::HasControlCharacter(std::u16string_view(folder)))
+    return false;
   std::u16string recordFolder = WithTrailingBackslash(folder);
   std::replace(recordFolder.begin(), recordFolder.end(), static_cast<char16_t>(host::kSeparator), u'\\');
   if (sourcePath.size() > host::kMaxPath || recordFolder.size() + name.size() > host::kMaxPath) return false;
@@ -392,6 +423,11 @@ bool PIPackage::PackFiles(const std::u16string& name, const std::u16string& fold
       host::OpenResult::Ok) {
     return false;
   }
+  return PackFiles(output);
+}
+
+bool PIPackage::PackFiles(host::File& output) {
+  if (m_role != Role_Writer) return false;
   for (PIFileRecord& record : m_files) {
     if (!DoPackFile(output, record)) return false;
   }

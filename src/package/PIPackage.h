@@ -33,6 +33,8 @@ class PIPackage {
   // Reader. Opens folder + name, checks the trailer and parses the TOC. False when
   // the path is unusable or cannot be opened; throws PIException "Unpacker file is
   // corrupted" or "Unpacker file version mismatch", leaving this object unchanged.
+  // Records whose data overlap, that share a place, or whose names or folders hold a
+  // control character make a package corrupted.
   bool ReadTOC(const std::u16string& name, const std::u16string& folder);
   const std::u16string& PackagePath() const { return m_packagePath; }
 
@@ -55,16 +57,18 @@ class PIPackage {
 
   // Extraction into destination (a host path): the info file, then every record in
   // list order. False for the quiet failures; PIException with the text for the
-  // user otherwise. The current folder is the destination while it runs and is
-  // restored afterwards, also when an exception leaves.
+  // user otherwise. A record that fails is left out and the others are extracted;
+  // then the exception names each failed record on a line "Failed to extract NAME".
+  // The current folder is the destination while it runs and is restored afterwards,
+  // also when an exception leaves.
   bool ExtractFiles(const std::u16string& destination);
-  // Writes one record below the current folder; refuses names with separators and
-  // folders that would lead outside it.
+  // Writes one record below the current folder, never following a link there: the
+  // file is written beside its name and replaces whatever stood there (a read-only
+  // file, a link, a FIFO) only once complete. Refuses names with separators, folders
+  // that would lead outside the current folder, and folders that are links on disk.
   bool DoExtractFile(const PIFileRecord& record, host::File& packageFile);
-  // Creates every missing folder of a path.
+  // Creates every missing folder of a path (a destination the user chose).
   static bool CreatePath(const std::u16string& path);
-  // Clears the read-only attribute of an existing file.
-  static bool MakeWritable(const std::u16string& path);
 
   // Both roles. Copies size bytes from the input's position to the output's under a
   // byte-range lock of the output, in chunks, reporting progress.
@@ -97,6 +101,8 @@ class PIPackage {
   // Appends every file, the TOC, the format version and the signature to folder +
   // name, which is expected to be a copy of the extractor.
   bool PackFiles(const std::u16string& name, const std::u16string& folder);
+  // The same, appended to an open file.
+  bool PackFiles(host::File& output);
   bool DoPackFile(host::File& output, PIFileRecord& record);
   bool WriteTOC(host::File& output) const;
 
@@ -118,6 +124,10 @@ class PIPackage {
   const std::u16string& ShortcutFolder() const { return m_shortcutFolder; }
   const std::u16string& ShortcutArguments() const { return m_shortcutArguments; }
   const std::vector<PIFileRecord>& Files() const { return m_files; }
+  // The info file (when there is one) and then every listed file: extraction order.
+  std::vector<const PIFileRecord*> Records() const;
+  // The first record whose place (see RecordPath) a record before it already has.
+  const PIFileRecord* FindDuplicateRecord() const;
 
  private:
   static void CheckSignature(host::File& file);

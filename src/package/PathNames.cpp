@@ -4,6 +4,7 @@
 #include "host/WideText.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace PackerInternalInfo {
 
@@ -57,7 +58,7 @@ bool IsValidPathName(std::u16string_view original) {
 }
 
 bool IsPlainFileName(std::u16string_view name) {
-  if (name.empty() || name == u"." || name == u"..") return false;
+  if (name.empty() || name == u"." || name == u".." || host::HasControlCharacter(name)) return false;
   return std::none_of(name.begin(), name.end(), IsPathSeparator);
 }
 
@@ -76,6 +77,23 @@ bool StaysInside(std::u16string_view path) {
     }
   }
   return true;
+}
+
+std::u16string RecordPath(std::u16string_view folder, std::u16string_view name) {
+  std::vector<std::u16string_view> parts;
+  while (!folder.empty()) {
+    const auto end = std::find_if(folder.begin(), folder.end(), IsPathSeparator);
+    const std::u16string_view part = folder.substr(0, static_cast<size_t>(end - folder.begin()));
+    folder.remove_prefix(std::min(folder.size(), part.size() + 1));
+    if (part == u".." && !parts.empty() && parts.back() != u"..") {
+      parts.pop_back();
+    } else if (!part.empty() && part != u".") {
+      parts.push_back(part);
+    }
+  }
+  std::u16string path;
+  for (const std::u16string_view part : parts) path.append(part).push_back(u'\\');
+  return path.append(name);
 }
 
 std::u16string JoinPathName(std::u16string_view folder, std::u16string_view name) {

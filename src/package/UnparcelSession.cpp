@@ -156,7 +156,6 @@ void UnparcelSession::WriteShortcut(const std::u16string& destination) {
   const std::u16string shortcutPath = JoinPathName(m_package.ShortcutFolder(), m_package.ShortcutName());
   // Shortcut and target stay inside the destination the user chose.
   const bool inside = StaysInside(targetPath) && StaysInside(shortcutPath);
-  if (inside) PIPackage::CreatePath(m_package.ShortcutFolder());
   const bool created = inside && CreateShortcut(shortcutPath, host::ToWide(host::CurrentFolder()) + targetPath,
                                                 m_package.ShortcutArguments()) == 0;
   AppendLog((created ? "Shortcut created: " : "Shortcut failed to created: ") + ToHostPath(shortcutPath));

@@ -5,7 +5,9 @@
 
 // The version file an extraction compares before and writes after: an ini document
 // with [version] version=<text> and [files] file_0.. listing what was extracted.
-// Paths are relative to the current folder, which the extractor makes the destination.
+// Paths are relative to the current folder, which the extractor makes the destination;
+// below it no link is followed, for reading or writing, and a name that would lead
+// outside it is refused.
 
 enum VersionCheck {
   VersionCheck_NoFileName = 0,

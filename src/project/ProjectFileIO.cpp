@@ -1,11 +1,11 @@
 #include "project/ProjectFileIO.h"
 
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "config/LuaConfig.h"
+#include "filesystem/DiskFileStream.h"
 #include "host/FileSystem.h"
+#include "host/NewFile.h"
 #include "platform/Diag.h"
 #include "project/ArchiveMemImage.h"
 #include "project/ProjectFileReader.h"
@@ -15,11 +15,12 @@ namespace {
 
 constexpr char kToolAlias[] = "Tool:";
 
-// A new file gets the permissions of the one it replaces.
-void KeepPermissions(const std::string& from, const std::string& to) {
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(from, error);
-  if (!error) std::filesystem::permissions(to, status.permissions(), error);
+// Runs the file from its current position and reads it into image.
+bool LoadProjectStream(ArchiveMemImage& image, host::File& file) {
+  DiskFileStream stream;
+  stream.AttachHandle(&file, Mode_Read, false);
+  LuaConfig config("");
+  return config.DoStream(stream) && ProjectFileIO::LoadProject(image, config);
 }
 
 }  // namespace
@@ -41,11 +42,19 @@ bool ProjectFileIO::SaveProjectFile(const ArchiveMemImage& image, const std::str
     dbWarning("Lua file (%s) could not be opened!", StreamName(path).c_str());
     return false;
   }
-  const std::string temp = host::TemporarySibling(path);
+  host::NewFile file;
+  if (!file.Create(path)) {
+    dbWarning("Lua file (%s) could not be opened!", StreamName(path).c_str());
+    dbWarning("Project -- '%s' not saved", path.c_str());
+    return false;
+  }
   bool written = false;
   {
+    DiskFileStream stream;
+    stream.AttachHandle(&file.Contents(), Mode_Write, false);
     LuaConfig config("");
-    if (SaveProject(image, config) && config.OpenWrite(StreamName(temp).c_str())) {
+    if (SaveProject(image, config)) {
+      config.OpenWrite(stream);
       written = config.WriteAll(true);
       config.CloseWrite();
     }
@@ -53,11 +62,13 @@ bool ProjectFileIO::SaveProjectFile(const ArchiveMemImage& image, const std::str
   // Even a complete write must read back to the same project before it may replace
   // the earlier one.
   ArchiveMemImage check;
-  if (written && LoadProjectFile(check, temp) && check == image) {
-    if (exists) KeepPermissions(path, temp);
-    if (host::RenameReplacing(temp, path)) return true;
+  if (written && file.Contents().Seek(0) && LoadProjectStream(check, file.Contents()) && check == image) {
+    // A new file gets the permissions of the one it replaces.
+    const int permissions = exists ? host::PermissionsOf(path) : -1;
+    if (permissions >= 0) file.Contents().SetPermissions(static_cast<unsigned>(permissions));
+    if (file.Contents().Sync() && file.Commit()) return true;
   }
-  host::RemoveFile(temp);
+  file.Abandon();
   dbWarning("Project -- '%s' not saved", path.c_str());
   return false;
 }

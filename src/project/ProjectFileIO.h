@@ -28,9 +28,10 @@ class ProjectFileIO {
 
   // The name under which a host path is opened: "Tool:" and the path.
   static std::string StreamName(const std::string& path);
-  // Writes image to the host path: into a temporary file beside it that must read back
-  // to the same project, then renamed over it. On failure (logged as a warning) an
-  // earlier file stays as it was; a file without the owner's write bit is not replaced.
+  // Writes image to the host path: into an unnamed file beside it that must read back
+  // to the same project, synced, then linked over it. On failure (logged as a warning)
+  // an earlier file stays as it was; a file without the owner's write bit is not
+  // replaced.
   static bool SaveProjectFile(const ArchiveMemImage& image, const std::string& path);
   enum LoadError {
     Load_Ok,

@@ -159,6 +159,8 @@ TEST_F(PackageCommands, BrokenPackagesAndDescriptionsFailWithTheirReason) {
       {"[file:a]\nsource = ../src\nfolder = ..\\outside\n", "[file:a] folder is not a folder inside"},
       {"[package]\nversion = one\n[version_file]\nname = v.ver\n[file:a]\nsource = ../src\n", "is not a version"},
       {"[package]\ntitle = nothing\n", "names no file to pack"},
+      {"[file:a]\nsource = ../src/Tiny.txt\n[file:b]\nsource = ../src/Tiny.txt\n",
+       "two files would be installed as 'Tiny.txt'"},
   };
   const CliResult noDescription = Run({"pack", "pkg/none.ini", "-o", "bad.run", "--stub", "stub"});
   EXPECT_EQ(noDescription.exitCode, 1);

@@ -34,6 +34,12 @@ TEST(ConfigFile, SplitsLinesOnlyAtCrLf) {
   EXPECT_THAT(warnings.Texts(), ElementsAre(EndsWith("Failed to read line 0 from")));
 }
 
+TEST(ConfigFile, AZeroByteEndsALine) {
+  // Before, a key of "\0hidden" listed as an empty name and stopped GetString.
+  const std::string content("[s]\r\n\0hidden=1\r\nk=v\0tail\r\n[\0t]\r\nx=1\r\n", 37);
+  EXPECT_EQ(Parsed(content), "s{k=v,x=1}");
+}
+
 TEST(ConfigFile, ALineLongerThanABlockArrivesAsSeveralLines) {
   const std::string value(1500, 'v');
   ScopedSink<0> warnings;

@@ -2,6 +2,7 @@
 
 #include <lua5.1/lua.hpp>
 
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -92,7 +93,8 @@ TEST_F(LuaConfigSandboxTest, RunawayScriptsFailWithTheLoadError) {
   } cases[] = {
       {"local function f() return 1 + f() end f()", "stack overflow"},
       {"while true do end", "script runs too long"},
-      {"local s = 'x' while true do s = s .. s end", "not enough memory"},
+      {"local s = 'x' while true do s = s .. s end", "script makes a string or table larger than 16 MiB"},
+      {"local t = {} for i = 1, 1e9 do t[i] = i end", "script makes a string or table larger than 16 MiB"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
@@ -101,6 +103,30 @@ TEST_F(LuaConfigSandboxTest, RunawayScriptsFailWithTheLoadError) {
     EXPECT_FALSE(RunText(config, c.script));
     bool found = false;
     for (const std::string& line : log.Texts()) found = found || line.find(c.logged) != std::string::npos;
+    EXPECT_TRUE(found);
+    ExpectUsable(config);
+  }
+}
+
+// Instructions on large strings are few but slow: a loop over copies of an 8 MiB string
+// would pass the instruction limit only after days.
+TEST_F(LuaConfigSandboxTest, SlowInstructionsStopAtTheTimeLimit) {
+  const char* scripts[] = {
+      "local s = 'x' for i = 1, 23 do s = s .. s end while true do local t = s .. 'y' end",
+      "local s = '1' for i = 1, 23 do s = s .. s end while true do tonumber(s) end",
+  };
+  for (const char* script : scripts) {
+    SCOPED_TRACE(script);
+    ScopedSink<42> log;
+    LuaConfig config("");
+    const std::clock_t start = std::clock();
+    EXPECT_FALSE(RunText(config, script));
+    const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+    EXPECT_GE(seconds, LuaConfig::kTimeLimit);
+    EXPECT_LT(seconds, LuaConfig::kTimeLimit + 3);
+    bool found = false;
+    for (const std::string& line : log.Texts())
+      found = found || line.find("script runs longer than 5 seconds") != std::string::npos;
     EXPECT_TRUE(found);
     ExpectUsable(config);
   }

@@ -70,6 +70,13 @@ TEST(ArchiveBuilderInputTest, AddFileAcceptsFilesBelowTheRootOnlyAndEachNameOnce
   tmp.Write("Data/top.txt", "top");
   tmp.Write("outside.txt", "outside");
   tmp.MakeFolder("Data/folder");
+  // Names that readers refuse: a file and a folder sharing one, control characters.
+  tmp.Write("Data/Sub", "a file named like the folder sub");
+  tmp.Write("Data/TOP.TXT/x.txt", "below a folder named like the file top.txt");
+  tmp.Write("Data/new\nline.txt", "");
+  tmp.Write("Data/esc\x1b/x.txt", "");
+  const std::string clashMessage = "Warning: File '%s' and a folder would share one name.";
+  const std::string controlMessage = "Warning: File '%s' has a control character in its name.";
   const std::string outsideMessage = "Error, file (%s) listed in script is outside of the data folder (" + root +
                                      ").  Files must reside under this folder";
   struct Case {
@@ -85,6 +92,10 @@ TEST(ArchiveBuilderInputTest, AddFileAcceptsFilesBelowTheRootOnlyAndEachNameOnce
       // A second disk file whose archive name is the same lower-case name.
       {"sub/FILE.txt", false, "Warning: File '%s' already added to TOC.", root + "/sub/FILE.txt"},
       {root + "/top.txt", true, "", ""},
+      {"Sub", false, clashMessage, root + "/Sub"},
+      {"TOP.TXT/x.txt", false, clashMessage, root + "/TOP.TXT/x.txt"},
+      {"new\nline.txt", false, controlMessage, root + "/new\nline.txt"},
+      {"esc\x1b/x.txt", false, controlMessage, root + "/esc\x1b/x.txt"},
       {tmp / "outside.txt", false, outsideMessage, tmp / "outside.txt"},
       {"../outside.txt", false, outsideMessage, "../outside.txt"},
       {root + "/../outside.txt", false, outsideMessage, root + "/../outside.txt"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -16,7 +17,11 @@ namespace {
 // Two TOCs; folder names chosen so that same-length replacements can turn them hostile.
 ArchiveImage Sample() {
   return ArchiveImage::Compose({
-      {"One", "1", {{"aa\\bb\\cc.txt", "c"}, {"aa\\dd.txt", "d", FCT_StreamCompress}, {"ee.txt", "e", FCT_BufferCompress}}},
+      {"One", "1",
+       {{"aa\\bb\\cc.txt", "c"},
+        {"aa\\dd.txt", "d", FCT_StreamCompress},
+        {"aa\\de.txt", "e"},
+        {"ee.txt", "e", FCT_BufferCompress}}},
       {"Two", "2", {{"ff\\gg.txt", "g"}}},
   });
 }
@@ -83,6 +88,16 @@ const Case kCases[] = {
     {"stored length differs for a stored file", [](ArchiveImage& a) { File(a, "cc.txt").FileLength = 2; }},
     {"compressed length beyond any inflation", [](ArchiveImage& a) { File(a, "dd.txt").FileLength = 0xFFFFFFFF; }},
     {"compressed file with no stored bytes", [](ArchiveImage& a) { File(a, "ee.txt").StoredLength = 0; }},
+    {"two files share one stream", [](ArchiveImage& a) { File(a, "de.txt").DataOffset = File(a, "cc.txt").DataOffset; }},
+    {"stored bytes run into the next file's header",
+     [](ArchiveImage& a) { File(a, "cc.txt").StoredLength += 1, File(a, "cc.txt").FileLength += 1; }},
+    {"data inside the previous file's header", [](ArchiveImage& a) { File(a, "dd.txt").DataOffset -= 1; }},
+    {"two files with one name in a folder", [](ArchiveImage& a) { File(a, "de.txt").Name = File(a, "dd.txt").Name; }},
+    {"a file with the name of a sibling folder", [](ArchiveImage& a) { ReplaceName(a, "ee.txt", std::string("aa\0txt", 6)); }},
+    {"file name with an escape", [](ArchiveImage& a) { ReplaceName(a, "ee.txt", "e\x1b.txt"); }},
+    {"file name with a line feed", [](ArchiveImage& a) { ReplaceName(a, "cc.txt", "c\nc.tx"); }},
+    {"file name with a delete", [](ArchiveImage& a) { ReplaceName(a, "cc.txt", "cc.tx\x7f"); }},
+    {"folder name with a tab", [](ArchiveImage& a) { ReplaceName(a, "ff", "f\t"); }},
 };
 
 }  // namespace
@@ -103,5 +118,28 @@ TEST(ArchiveTablesTest, OpenRefusesTablesTheReaderCouldNotTrust) {
     c.damage(image);
     image.Reencode();
     EXPECT_FALSE(OpenArchive(temp.Write("a.big", image.bytes))) << c.what;
+  }
+}
+
+TEST(ArchiveTablesTest, EntriesSharingOneLargeStreamAreRefusedOnOpening) {
+  // 64 entries over one stream of almost 1 GiB would have every reader inflate or
+  // copy it 64 times; opening reads only the data header, so the file stays sparse.
+  constexpr uint64_t kFileSize = uint64_t(1) << 30;
+  std::vector<ImageFile> files;
+  for (int i = 0; i < 64; ++i) files.push_back({"f" + std::to_string(100 + i) + ".bin", "x"});
+  for (bool shared : {false, true}) {
+    ArchiveImage image = ArchiveImage::Compose({{"T", "D", files}});
+    if (shared) {
+      const uint32_t first = image.files[0].DataOffset;
+      for (FileEntry& file : image.files) {
+        file.DataOffset = first;
+        file.StoredLength = file.FileLength = uint32_t(kFileSize - (180 + image.DataHeaderSize()) - first);
+      }
+      image.Reencode();
+    }
+    TempFolder temp;
+    const std::string path = temp.Write("shared.big", image.bytes);
+    std::filesystem::resize_file(path, kFileSize);
+    EXPECT_EQ(OpenArchive(path) != nullptr, !shared);
   }
 }

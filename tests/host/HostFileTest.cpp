@@ -104,3 +104,18 @@ TEST(HostFile, ReadFullyGathersShortReadsAndStopsAtTheEnd) {
   EXPECT_EQ(std::string(buffer), text);
   EXPECT_EQ(host::ReadFully([](void*, size_t) -> int64_t { return -1; }, buffer, 4), -1);
 }
+
+TEST(FileSystem, SameFileSeesThroughLinksAndDots) {
+  TempFolder temp;
+  const std::string file = temp.Write("d/f.txt", "x");
+  const std::string other = temp.Write("d/g.txt", "x");
+  std::filesystem::create_symlink(file, temp / "link");
+  std::filesystem::create_hard_link(file, temp / "hard");
+  std::filesystem::create_directory_symlink(temp / "d", temp / "dl");
+  EXPECT_TRUE(host::SameFile(file, temp / "link"));
+  EXPECT_TRUE(host::SameFile(file, temp / "hard"));
+  EXPECT_TRUE(host::SameFile(file, temp / "dl/../d/f.txt"));
+  EXPECT_FALSE(host::SameFile(file, other));
+  EXPECT_FALSE(host::SameFile(file, temp / "missing"));
+  EXPECT_FALSE(host::SameFile(temp / "missing", temp / "missing"));
+}

@@ -51,3 +51,12 @@ TEST(HostPath, DotComponentsAndInsideChecks) {
   EXPECT_TRUE(host::StartsWithNoCase("/Data/Art", "/data/"));
   EXPECT_FALSE(host::StartsWithNoCase("/Da", "/data"));
 }
+
+TEST(HostPath, ControlCharactersAreBelowSpaceAndDelete) {
+  EXPECT_FALSE(host::HasControlCharacter(std::string_view("plain name.txt \xc3\xa9")));
+  EXPECT_TRUE(host::HasControlCharacter(std::string_view("a\nb")));
+  EXPECT_TRUE(host::HasControlCharacter(std::string_view("\x1b[31m")));
+  EXPECT_TRUE(host::HasControlCharacter(std::string_view("a\x7f")));
+  EXPECT_FALSE(host::HasControlCharacter(std::u16string_view(u"caf\u00e9 \u0080")));
+  EXPECT_TRUE(host::HasControlCharacter(std::u16string_view(u"a\tb")));
+}

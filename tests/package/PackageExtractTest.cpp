@@ -4,12 +4,11 @@
 #include "host/WideText.h"
 
 #include "PackageFixture.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace PackerInternalInfo;
@@ -41,26 +40,6 @@ std::string Extract(PIPackage& reader, const std::string& destination) {
     return e.what();
   }
 }
-
-// Lowers the largest file this process may write, as a full disk would.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &m_saved);
-    m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = m_saved;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &m_saved);
-    std::signal(SIGXFSZ, m_previousHandler);
-  }
-
- private:
-  rlimit m_saved{};
-  void (*m_previousHandler)(int);
-};
 
 }  // namespace
 
@@ -125,13 +104,15 @@ TEST(PackageExtract, ThrowingCallbackEndsExtractionAfterTheFirstFile) {
   const std::string first = PatternBytes(70000, 1);
   // Records come back reversed: "first" is extracted first.
   PIPackage reader = Read(PackStub(temp, {{"", "second", PatternBytes(70000, 2)}, {"", "first", first}}));
+  temp.Write("out/second", "an earlier second");
   ProgressLog log;
   log.stopAt = u"second";
   reader.SetProgressCallback(Record, 65536, &log);
   const std::string before = host::CurrentFolder();
   EXPECT_EQ(Extract(reader, temp / "out"), "stop");
   EXPECT_EQ(temp.Read("out/first"), first);
-  EXPECT_EQ(temp.Read("out/second").size(), 65536u) << "stays as far as it was written";
+  EXPECT_EQ(temp.Read("out/second"), "an earlier second") << "an unfinished file never takes the name";
+  EXPECT_EQ(host::ListFolder(temp / "out").size(), 2u) << "and leaves nothing beside it";
   EXPECT_EQ(host::CurrentFolder(), before) << "the current folder is restored when an exception leaves";
 }
 
@@ -169,16 +150,20 @@ TEST(PackageExtract, PackageWithOnlyTheInfoFile) {
   EXPECT_EQ(temp.Read("out/docs/readme.txt"), "hello");
 }
 
-TEST(PackageExtract, ShortWriteFailsTheFile) {
+TEST(PackageExtract, FullDiskFailsTheFileKeepsTheEarlierOneAndGoesOn) {
   TempFolder temp;
-  PIPackage reader = Read(PackStub(temp, {{"", "big.bin", PatternBytes(200000)}}));
+  // Records come back reversed: big.bin is extracted first.
+  PIPackage reader = Read(PackStub(temp, {{"", "small.txt", "fits"}, {"", "big.bin", PatternBytes(200000)}}));
+  temp.Write("out/big.bin", "the good file of an earlier install");
   std::string result;
   {
     FileSizeLimit limit(100000);
     result = Extract(reader, temp / "out");
   }
   EXPECT_EQ(result, "Failed to extract big.bin");
-  EXPECT_EQ(temp.Read("out/big.bin").size(), 100000u);
+  EXPECT_EQ(temp.Read("out/big.bin"), "the good file of an earlier install");
+  EXPECT_EQ(temp.Read("out/small.txt"), "fits");
+  EXPECT_EQ(host::ListFolder(temp / "out").size(), 2u);
 }
 
 TEST(PackageExtract, RecordsThatWouldLeaveTheDestinationAreRefused) {

@@ -240,6 +240,7 @@ TEST(PackageToc, DamagedTocIsRejectedAndLeavesThePackageAsItWas) {
       {"data inside the TOC", {u"", u"a", "data", tocStart, 1}},
       {"data past the end", {u"", u"a", "data", -1, 0x7fffffff}},
       {"offset and size wrapping 32 bits", {u"", u"a", "data", 0xfffffff0, 0x20}},
+      {"empty record placed past the TOC", {u"", u"a", "", 0x7fffffff, 0}},
   };
   for (const auto& [what, file] : ranges) {
     const std::string path = WriteRawPackage(temp / "damaged", {file});
@@ -250,4 +251,49 @@ TEST(PackageToc, DamagedTocIsRejectedAndLeavesThePackageAsItWas) {
   PIPackage reader(PIPackage::Role_Reader);
   EXPECT_TRUE(reader.ReadTOC(W(WriteRawPackage(temp / "edge", {{u"", u"a", "data", -1, 4}})), u""))
       << "data ending where the TOC starts";
+}
+
+// Records that share bytes of data, or a place below the destination, or whose names
+// could not be names where the format comes from.
+TEST(PackageToc, RecordsSharingDataOrAPlaceOrHoldingControlCharactersAreCorrupted) {
+  TempFolder temp;
+  const int64_t first = static_cast<int64_t>(kStub.size());
+  std::vector<RawFile> sharedStream = {{u"", u"f0", "data"}};
+  for (int i = 1; i < 64; ++i) sharedStream.push_back({u"", u"f" + W(std::to_string(i)), "", first, 4});
+  const std::pair<const char*, std::vector<RawFile>> corrupted[] = {
+      {"64 records over one stream", sharedStream},
+      {"one byte shared", {{u"", u"a", "data"}, {u"", u"b", "more", first + 3, 2}}},
+      {"two records with one name", {{u"", u"a", "1"}, {u"", u"a", "2"}}},
+      {"one folder spelled twice", {{u"x\\", u"a", "1"}, {u"x\\.\\", u"a", "2"}}},
+      {"one folder reached through ..", {{u"x\\", u"a", "1"}, {u"y\\..\\x", u"a", "2"}}},
+      {"line feed in a name", {{u"", u"a\nb", "1"}}},
+      {"escape in a folder", {{u"x\x1b[2J\\", u"a", "1"}}},
+      {"delete in a name", {{u"", u"a\x7f", "1"}}},
+  };
+  for (const auto& [what, files] : corrupted) {
+    PIPackage reader(PIPackage::Role_Reader);
+    EXPECT_EQ(ReadTocError(reader, WriteRawPackage(temp / "damaged", files)), "Unpacker file is corrupted") << what;
+  }
+  const std::pair<const char*, std::vector<RawFile>> sound[] = {
+      {"same name in two folders", {{u"x\\", u"a", "1"}, {u"", u"a", "2"}}},
+      {"names differing in case", {{u"", u"a", "1"}, {u"", u"A", "2"}}},
+      {"adjacent data", {{u"", u"a", "12"}, {u"", u"b", "34"}}},
+  };
+  for (const auto& [what, files] : sound) {
+    PIPackage reader(PIPackage::Role_Reader);
+    EXPECT_TRUE(reader.ReadTOC(W(WriteRawPackage(temp / "sound", files)), u"")) << what;
+  }
+}
+
+TEST(PackageToc, WriterRefusesNamesReadersWouldRefuse) {
+  TempFolder temp;
+  const std::u16string source = W(temp.Write("src", "data"));
+  PIPackage writer(PIPackage::Role_Writer);
+  EXPECT_FALSE(writer.AddFileRecord(u"a\nb", u"", source));
+  EXPECT_FALSE(writer.AddFileRecord(u"a", u"x\ty", source));
+  ASSERT_TRUE(writer.AddFileRecord(u"a", u"x", source));
+  EXPECT_EQ(writer.FindDuplicateRecord(), nullptr);
+  ASSERT_TRUE(writer.AddFileRecord(u"a", u"x\\.\\", source));
+  ASSERT_NE(writer.FindDuplicateRecord(), nullptr);
+  EXPECT_EQ(writer.FindDuplicateRecord()->folder, u"x\\.\\");
 }

@@ -228,7 +228,7 @@ TEST(UnparcelSession, CancelDuringTheSecondFileAbortsAndKeepsTheFirst) {
       << "No goes on, Yes aborts at the next report";
   EXPECT_EQ(s.session.State(), UnparcelSession::State_Failed);
   EXPECT_EQ(temp.Read("out/first"), first);
-  EXPECT_EQ(temp.Read("out/second").size(), 131072u) << "stopped after its second chunk";
+  EXPECT_FALSE(host::PathExists(temp / "out/second")) << "an unfinished file never takes its name";
   const std::string& log = s.session.Log();
   EXPECT_EQ(log.substr(log.rfind("\nExtracting second")),
             "\nExtracting second\nFile extraction process aborted\nExtraction Failed");

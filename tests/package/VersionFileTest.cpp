@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace PackerInternalInfo;
 
 TEST(ParseVersion, ReadsThreeNumbers) {
@@ -106,4 +108,21 @@ TEST(VersionFile, RefusesWhatCannotBeWrittenInside) {
   EXPECT_FALSE(WriteVersionFile(u"mod.ver", u"a|b", u"1.0.0", {u"a"}));
   EXPECT_FALSE(host::PathExists(temp / "mod.ver"));
   EXPECT_FALSE(host::PathExists(inside + "/one"));
+}
+
+TEST(VersionFile, NeverReadsOutsideTheCurrentFolderNorThroughALink) {
+  TempFolder temp;
+  const std::string outside = temp.Write("outside.ini", "[version]\r\nversion=9.9.9\r\n");
+  const std::string inside = temp.MakeFolder("dest");
+  std::filesystem::create_symlink(outside, inside + "/link.ini");
+  std::filesystem::create_directory_symlink(temp.Path(), inside + "/up");
+  CurrentFolderScope currentFolder;
+  ASSERT_TRUE(currentFolder.Enter(inside));
+  EXPECT_EQ(CompareVersionFile(u"..\\outside.ini", u"", u"1.0.0"), VersionCheck_NoVersion);
+  EXPECT_EQ(CompareVersionFile(u"outside.ini", u"..", u"1.0.0"), VersionCheck_NoVersion);
+  EXPECT_EQ(CompareVersionFile(u"link.ini", u"", u"1.0.0"), VersionCheck_NoVersion);
+  EXPECT_EQ(CompareVersionFile(u"outside.ini", u"up", u"1.0.0"), VersionCheck_NoVersion);
+  EXPECT_EQ(CompareVersionFile(u"outside.ini", u"dest\\..\\..", u"1.0.0"), VersionCheck_NoVersion);
+  temp.Write("dest/real.ini", "[version]\r\nversion=9.9.9\r\n");
+  EXPECT_EQ(CompareVersionFile(u"real.ini", u"sub\\..", u"1.0.0"), VersionCheck_NewerInstalled);
 }

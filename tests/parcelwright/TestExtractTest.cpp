@@ -2,12 +2,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 
 #include "AppTest.h"
+#include "support/FileSizeLimit.h"
+#include "support/HostileDestination.h"
 #include "TestArchives.h"
 #include "frame/CommandIds.h"
 #include "viewer/ArchiveExtractDlg.h"
@@ -131,54 +131,78 @@ TEST_F(TestExtractTest, FolderChoiceCancelledDoesNothing) {
   EXPECT_EQ(m_prompt.messages.size(), 0u);
 }
 
-TEST_F(TestExtractTest, UnwritableDestinationEndsAsCancelledAndKeepsEarlierFiles) {
+TEST_F(TestExtractTest, FilesThatCannotBeWrittenAreListedAtTheEndAndTheOthersWritten) {
   OpenArchiveView();
   const std::string destination = m_folder.MakeFolder("out");
-  // A folder where the third file belongs cannot be opened for writing, not even by root.
+  // A folder where the third file belongs cannot be replaced, not even by root.
   m_folder.MakeFolder("out/art/rock.tga");
   Extract(destination);
   EXPECT_EQ(MessageTexts(),
             (std::vector<std::string>{"Error during extraction, could not open file '" + destination +
-                                          "/art/rock.tga' on disk for writing.",
+                                          "/art/rock.tga' on disk for writing.\n",
                                       "Archive file partially extracted."}));
   EXPECT_EQ(ReadWholeFile(destination + "/art/grass.tga"), "green grass");
-  EXPECT_FALSE(fs::exists(destination + "/english.ucs"));
+  EXPECT_EQ(ReadWholeFile(destination + "/english.ucs"), "words");
   EXPECT_NE(WarningsLog().find("could not open file '" + destination + "/art/rock.tga'"), std::string::npos);
 }
 
-// Files of this process cannot grow beyond a few bytes while it lives, as on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    m_signal = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &m_saved);
-    rlimit limit = m_saved;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &m_saved);
-    std::signal(SIGXFSZ, m_signal);
-  }
-
- private:
-  rlimit m_saved{};
-  void (*m_signal)(int);
-};
-
-TEST_F(TestExtractTest, FailedWriteEndsAsCancelled) {
+TEST_F(TestExtractTest, AFullDiskKeepsTheEarlierFiles) {
   OpenArchiveView();
   m_prompt.choices.push_back(m_folder.MakeFolder("out"));
+  m_folder.Write("out/art/grass.tga", "an earlier grass");
   {
     // "read me" fits, "green grass" does not.
     const FileSizeLimit limit(10);
     Frame().ExecuteCommand(Command_ExtractArchive);
   }
   EXPECT_EQ(m_folder.Read("out/readme.txt"), "read me");
+  EXPECT_EQ(m_folder.Read("out/art/grass.tga"), "an earlier grass");
+  EXPECT_FALSE(fs::exists(m_folder / "out/art/rock.tga"));
+  EXPECT_EQ(m_folder.Read("out/english.ucs"), "words");
+  const std::string out = m_folder / "out";
   EXPECT_EQ(MessageTexts(),
-            (std::vector<std::string>{"Error during extraction, could not write file '" + m_folder / "out" +
-                                          "/art/grass.tga' on disk.",
+            (std::vector<std::string>{"Error during extraction, could not write file '" + out +
+                                          "/art/grass.tga' on disk.\nError during extraction, could not write file '" +
+                                          out + "/art/rock.tga' on disk.\n",
                                       "Archive file partially extracted."}));
+}
+
+TEST_F(TestExtractTest, HostileDestinationsLeaveEverythingOutsideAsItWas) {
+  OpenArchiveView();
+  struct Case {
+    Planted planted;
+    std::string name;
+    std::vector<std::string> failing;
+  };
+  const Case cases[] = {
+      {Planted::FolderLink, "art", {"art/grass.tga", "art/rock.tga"}},
+      {Planted::FileLink, "sub", {"sub/more.ucs"}},
+      {Planted::FileLink, "readme.txt", {}},
+      {Planted::DanglingLink, "readme.txt", {}},
+      {Planted::Fifo, "readme.txt", {}},
+      {Planted::ReadOnlyFile, "readme.txt", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(Describe(c.planted)) + " at " + c.name);
+    TempFolder temp;
+    const HostileDestination dest(temp, c.planted, c.name);
+    m_prompt.messages.clear();
+    if (c.failing.empty()) PressWhenCounterShows("5/5", &ProgressDlg::GetOkButton);
+    Extract(dest.Path());
+    EXPECT_TRUE(dest.OutsideUnchanged());
+    std::string errors;
+    for (const std::string& failing : c.failing) {
+      errors += "Error during extraction, could not open file '" + dest.At(failing) + "' on disk for writing.\n";
+    }
+    if (c.failing.empty()) {
+      EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+      EXPECT_TRUE(dest.ReplacedBy("read me"));
+    } else {
+      EXPECT_EQ(MessageTexts(), (std::vector<std::string>{errors, "Archive file partially extracted."}));
+      EXPECT_TRUE(dest.LinkKept());
+    }
+    EXPECT_EQ(ReadWholeFile(dest.At("english.ucs")), "words") << "the other files are written";
+  }
 }
 
 }  // namespace

@@ -125,6 +125,8 @@ TEST_F(ProjectFileLoadTest, LayoutTypesNumbersAndLimits) {
       {"os.execute", "", "", "os.execute('touch " + marker + "')\n", false},
       {"io.open", "", "", "io.open('" + marker + "', 'w')\n", false},
       {"an assignment to print", "", "", "print = 5\n", true},
+      {"a runaway string after the project", "\n}\n", "\n}\nlocal s = 'x' for i = 1, 30 do s = s .. s end\n", "",
+       false},
   };
   for (const Case& c : cases) {
     ArchiveMemImage image;

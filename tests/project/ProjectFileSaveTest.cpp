@@ -10,6 +10,7 @@
 #include "host/FileSystem.h"
 #include "host/HostPath.h"
 #include "project/ProjectFileFixture.h"
+#include "support/FileSizeLimit.h"
 
 namespace {
 
@@ -50,11 +51,9 @@ TEST_F(ProjectFileSaveTest, AReadOnlyFileIsNotReplaced) {
   ExpectRefused(SampleProject(), path);
 }
 
-TEST_F(ProjectFileSaveTest, AFileThatCannotBeCreatedLeavesTheEarlierOne) {
-  // The temporary name beside a long path is longer than a stream name may be.
-  const std::string relative = std::string(240 - m_folder.Path().size(), 'f') + "/" + std::string(8, 'p');
-  const std::string path = m_folder.Write(relative, kEarlier);
-  ASSERT_EQ(path.size(), 250u);
+TEST_F(ProjectFileSaveTest, AFileThatCannotBeWrittenWholeLeavesTheEarlierOne) {
+  const std::string path = m_folder.Write("p.arciv", kEarlier);
+  const FileSizeLimit fullDisk(sizeof kEarlier);
   ExpectRefused(SampleProject(), path);
 }
 

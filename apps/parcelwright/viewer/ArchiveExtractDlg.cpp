@@ -2,6 +2,11 @@
 
 #include "frame/Application.h"
 
+namespace {
+// Errors listed in the closing message; a full disk would fail every file after it.
+constexpr size_t kListedErrors = 20;
+}  // namespace
+
 ArchiveExtractDlg::ArchiveExtractDlg(Archive& archive, std::string destinationFolder, QWidget* parent)
     : ProgressDlg(parent), m_extraction(archive, std::move(destinationFolder)) {}
 
@@ -11,13 +16,19 @@ bool ArchiveExtractDlg::OnProcessStep() {
   ProgressDlg::OnProcessStep();
   switch (m_extraction.Step()) {
     case ArchiveExtraction::Step_Finished:
+      if (m_extraction.GetFailedCount() == 0) return false;
+      if (m_extraction.GetFailedCount() > kListedErrors) {
+        const uint32_t unlisted = m_extraction.GetFailedCount() - kListedErrors;
+        m_errors += std::to_string(unlisted) + " more files could not be extracted.\n";
+      }
+      Application::Instance()->ShowMessage(m_errors);
+      reject();
       return false;
     case ArchiveExtraction::Step_Moved:
       return true;
     case ArchiveExtraction::Step_Failed:
-      Application::Instance()->ShowMessage(m_extraction.GetErrorText());
-      reject();
-      return false;
+      if (m_extraction.GetFailedCount() <= kListedErrors) m_errors += m_extraction.GetErrorText() + "\n";
+      return true;
     case ArchiveExtraction::Step_Extracted:
       break;
   }

@@ -7,8 +7,9 @@
 
 class Archive;
 
-// Extracts an archive below a folder, one file per step of the progress window. A
-// file that cannot be written is reported and ends the extraction as cancelled.
+// Extracts an archive below a folder, one file per step of the progress window. Files
+// that cannot be written are left out; once every other file is written they are
+// reported together and the extraction ends as cancelled.
 class ArchiveExtractDlg : public ProgressDlg {
   Q_OBJECT
 
@@ -21,4 +22,5 @@ class ArchiveExtractDlg : public ProgressDlg {
 
  private:
   ArchiveExtraction m_extraction;
+  std::string m_errors;  // one line per failed file
 };

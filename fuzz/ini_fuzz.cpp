@@ -1,0 +1,69 @@
+// Feeds arbitrary bytes to the three ini readers: a package description (as pack reads
+// it), "pipeline.ini" (as the packager finds it at start) and the registry stand-in
+// (as an installer looks a destination up). Any crash or sanitizer report is a finding.
+// Run with -close_fd_mask=3: the description reader tells the console about every
+// mistake it meets.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "Console.h"
+#include "FuzzScratchFile.h"
+#include "PackageDescription.h"
+#include "config/Pipeline.h"
+#include "host/FileSystem.h"
+#include "host/HostPath.h"
+#include "host/Process.h"
+#include "package/PIPackage.h"
+#include "package/RegistryDestination.h"
+
+namespace {
+
+void WriteScratch(const std::string& path, std::string_view bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) std::abort();
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) std::abort();
+  std::fclose(file);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  host::SetDebugOutputEnabled(false);
+  // The registry stand-in lives below the configuration folder: make that the scratch one.
+  const std::string folder = host::FolderOf(FuzzScratchFile("parcelwright"));
+  if (!host::CreateFolders(folder + "parcelwright") || ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1) != 0) {
+    std::abort();
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::string folder = host::FolderOf(FuzzScratchFile("parcelwright"));
+
+  // Sources are found relative to the description; a name reaching beyond the scratch
+  // folder would have every run list the machine's files.
+  if (bytes.find_first_of("/\\~") == std::string_view::npos && bytes.find("..") == std::string_view::npos) {
+    const std::string description = folder + "package.ini";
+    WriteScratch(description, bytes);
+    Console console(true);
+    PackerInternalInfo::PIPackage package(PackerInternalInfo::PIPackage::Role_Writer);
+    PackageDescription(console).Read(description, package);
+  }
+
+  WriteScratch(folder + "pipeline.ini", bytes);
+  if (Pipeline::Init((folder + "program").c_str()) == Pipeline::Init_Ok) {
+    char value[512];
+    Pipeline::Instance().GetString("global", "wkdir", value, sizeof value);
+    Pipeline::Instance().GetPath("global", "registry", value, sizeof value);
+    Pipeline::Shutdown();
+  }
+
+  WriteScratch(RegistryFilePath(), bytes);
+  ReadRegistryDestination(u"Software\\Studio\\Game", u"InstallPath");
+  return 0;
+}

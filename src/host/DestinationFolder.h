@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/HostFile.h"
+
+namespace host {
+
+class NewFile;
+
+// A folder that extraction writes below without following any link it did not make.
+// Every step down goes from an open folder with openat and O_NOFOLLOW, missing
+// folders are made with mkdirat, and files are written as NewFiles in their own
+// folder, so a link, a file or a FIFO standing where a folder should be fails the
+// name instead of leading elsewhere. The folder itself may be reached through links:
+// the user chose it.
+//
+// Paths below it are host paths; "." and ".." parts are resolved by name first, and a
+// path that would climb out of the folder, or is absolute, is refused.
+class DestinationFolder {
+ public:
+  DestinationFolder() = default;
+  ~DestinationFolder() { Close(); }
+  DestinationFolder(const DestinationFolder&) = delete;
+  DestinationFolder& operator=(const DestinationFolder&) = delete;
+
+  // An existing folder, "." for the current one.
+  bool Open(const std::string& path);
+  void Close();
+  bool IsOpen() const { return m_fd >= 0; }
+
+  bool CreateFolders(const std::string& relative);
+  // Starts a new file at relative, making its missing folders; nothing appears at the
+  // name before the file is committed.
+  bool CreateFile(const std::string& relative, NewFile& file) const;
+  // An existing regular file for reading; links, FIFOs and devices are refused
+  // (NotFound only when nothing is there), and opening never blocks on them.
+  OpenResult OpenFile(const std::string& relative, File& file) const;
+
+ private:
+  // Descriptor of the folder that `parts` name below this one, made when missing if
+  // create is set; -1 on failure.
+  int OpenFolder(const std::vector<std::string>& parts, bool create) const;
+
+  int m_fd = -1;
+};
+
+}  // namespace host

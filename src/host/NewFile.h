@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+
+#include "host/HostFile.h"
+
+namespace host {
+
+// A file that appears at its name only once it is complete. It is written as an
+// unnamed file in the target's folder and linked into place by Commit, replacing
+// whatever stood at the name (a file, a link or a FIFO, never written through; a
+// folder stays and fails the commit). A process killed before Commit leaves nothing.
+// Where the file system has no unnamed files it is written under a hidden name that
+// nobody can predict, created exclusively without following links, and removed
+// whenever the file is not committed.
+class NewFile {
+ public:
+  NewFile() = default;
+  ~NewFile() { Abandon(); }
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+
+  // For a path the user named: its folder is reached as the path says.
+  bool Create(const std::string& path);
+  // For name (no separators) in an open folder; no link at the name is followed.
+  bool CreateIn(int folder, const std::string& name);
+  // What CreateIn falls back to where the file system has no unnamed files.
+  bool CreateHiddenIn(int folder, const std::string& name);
+
+  bool IsOpen() const { return m_file.IsOpen(); }
+  // The contents, open for reading and writing.
+  File& Contents() { return m_file; }
+
+  // Links the file into place and closes it; false (and nothing changed at the
+  // name) when that fails. Callers that promise durability Sync first.
+  bool Commit();
+  // Closes and forgets the file without touching the name.
+  void Abandon();
+
+ private:
+  bool LinkUnnamed();
+
+  File m_file;
+  int m_folder = -1;
+  std::string m_name;
+  std::string m_hiddenName;  // empty for an unnamed file
+};
+
+}  // namespace host

@@ -1,0 +1,151 @@
+#include "host/FileSystem.h"
+#include "host/NewFile.h"
+
+#include "support/TempFolder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> Listing(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const host::FolderEntry& entry : host::ListFolder(folder)) names.push_back(entry.name);
+  return names;
+}
+
+bool Write(host::NewFile& file, std::string_view text) {
+  return file.Contents().Write(text.data(), text.size()) == static_cast<int64_t>(text.size());
+}
+
+// The two ways a new file starts: unnamed, and the hidden name where that is missing.
+struct Start {
+  const char* what;
+  std::function<bool(host::NewFile&, int folder, const std::string& name)> create;
+};
+const Start kStarts[] = {
+    {"unnamed", [](host::NewFile& f, int folder, const std::string& name) { return f.CreateIn(folder, name); }},
+    {"hidden", [](host::NewFile& f, int folder, const std::string& name) { return f.CreateHiddenIn(folder, name); }},
+};
+
+class NewFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_outside = m_temp.Write("outside/victim.txt", "untouched");
+    m_folder = m_temp.MakeFolder("dest");
+    m_fd = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(m_fd, 0);
+  }
+  void TearDown() override { ::close(m_fd); }
+
+  TempFolder m_temp;
+  std::string m_outside;
+  std::string m_folder;
+  int m_fd = -1;
+};
+
+}  // namespace
+
+TEST_F(NewFileTest, NothingAppearsBeforeCommitAndNothingStaysWithout) {
+  for (const Start& start : kStarts) {
+    {
+      host::NewFile file;
+      ASSERT_TRUE(start.create(file, m_fd, "a.txt")) << start.what;
+      ASSERT_TRUE(Write(file, "new"));
+      EXPECT_FALSE(host::PathExists(m_folder + "/a.txt")) << start.what;
+      // The test folder's file system has unnamed files, so only the fallback shows one.
+      EXPECT_EQ(Listing(m_folder).size(), std::string(start.what) == "hidden" ? 1u : 0u);
+    }
+    EXPECT_EQ(Listing(m_folder), std::vector<std::string>{}) << start.what << ": abandoned by its destructor";
+
+    host::NewFile file;
+    ASSERT_TRUE(start.create(file, m_fd, "a.txt"));
+    ASSERT_TRUE(Write(file, "new"));
+    ASSERT_TRUE(file.Commit()) << start.what;
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(m_temp.Read("dest/a.txt"), "new");
+    EXPECT_EQ(Listing(m_folder), std::vector<std::string>{"a.txt"}) << start.what;
+    host::RemoveFile(m_folder + "/a.txt");
+  }
+}
+
+TEST_F(NewFileTest, WhateverStandsAtTheNameIsReplacedNeverWrittenThrough) {
+  struct Planted {
+    const char* what;
+    std::function<void(const std::string& path)> plant;
+  };
+  const std::string missing = m_temp / "outside/new.txt";
+  const Planted planted[] = {
+      {"file", [](const std::string&) {}},
+      {"read-only file", [](const std::string& p) { host::SetWritable(p, false); }},
+      {"link to a file outside", [&](const std::string& p) { fs::remove(p), fs::create_symlink(m_outside, p); }},
+      {"dangling link", [&](const std::string& p) { fs::remove(p), fs::create_symlink(missing, p); }},
+      {"FIFO", [](const std::string& p) { fs::remove(p), ::mkfifo(p.c_str(), 0644); }},
+  };
+  for (const Start& start : kStarts) {
+    for (const Planted& p : planted) {
+      const std::string path = m_temp.Write("dest/a.txt", "old");
+      p.plant(path);
+      host::NewFile file;
+      ASSERT_TRUE(start.create(file, m_fd, "a.txt"));
+      ASSERT_TRUE(Write(file, "new"));
+      EXPECT_TRUE(file.Commit()) << start.what << ", " << p.what;
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path))) << start.what << ", " << p.what;
+      EXPECT_EQ(ReadWholeFile(path), "new") << start.what << ", " << p.what;
+      EXPECT_EQ(ReadWholeFile(m_outside), "untouched");
+      EXPECT_FALSE(host::PathExists(missing));
+      EXPECT_EQ(Listing(m_folder), std::vector<std::string>{"a.txt"}) << start.what << ", " << p.what;
+      fs::remove(path);
+    }
+  }
+}
+
+TEST_F(NewFileTest, AFolderAtTheNameFailsTheCommitAndStays) {
+  for (const Start& start : kStarts) {
+    m_temp.Write("dest/a.txt/inside.txt", "kept");
+    host::NewFile file;
+    ASSERT_TRUE(start.create(file, m_fd, "a.txt"));
+    EXPECT_FALSE(file.Commit()) << start.what;
+    EXPECT_EQ(m_temp.Read("dest/a.txt/inside.txt"), "kept");
+    EXPECT_EQ(Listing(m_folder), std::vector<std::string>{"a.txt"}) << start.what;
+    fs::remove_all(m_folder + "/a.txt");
+  }
+}
+
+TEST_F(NewFileTest, HiddenNamesCannotBePredicted) {
+  host::NewFile first;
+  host::NewFile second;
+  ASSERT_TRUE(first.CreateHiddenIn(m_fd, "a.txt"));
+  ASSERT_TRUE(second.CreateHiddenIn(m_fd, "a.txt"));
+  const std::vector<std::string> names = Listing(m_folder);
+  ASSERT_EQ(names.size(), 2u);
+  for (const std::string& name : names) EXPECT_EQ(name.size(), std::string(".a.txt.").size() + 16) << name;
+  EXPECT_NE(names[0], names[1]);
+}
+
+TEST_F(NewFileTest, NamesThatAreNotPlainAreRefused) {
+  for (const char* name : {"", ".", "..", "sub/a.txt"}) {
+    host::NewFile file;
+    EXPECT_FALSE(file.CreateIn(m_fd, name)) << name;
+    EXPECT_FALSE(file.CreateHiddenIn(m_fd, name)) << name;
+  }
+  EXPECT_EQ(Listing(m_folder), std::vector<std::string>{});
+}
+
+TEST_F(NewFileTest, CreateByPathReachesTheFolderAsTheUserNamedIt) {
+  fs::create_directory_symlink(m_folder, m_temp / "chosen");
+  host::NewFile file;
+  ASSERT_TRUE(file.Create(m_temp / "chosen/../chosen/out.big"));
+  ASSERT_TRUE(Write(file, "archive"));
+  ASSERT_TRUE(file.Commit());
+  EXPECT_EQ(m_temp.Read("dest/out.big"), "archive");
+  EXPECT_FALSE(file.Create(m_temp / "missing/out.big"));
+}

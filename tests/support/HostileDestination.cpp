@@ -1,0 +1,71 @@
+#include "support/HostileDestination.h"
+
+#include "support/TempFolder.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+const char* Describe(Planted planted) {
+  switch (planted) {
+    case Planted::FolderLink: return "link to a folder outside";
+    case Planted::FileLink: return "link to a file outside";
+    case Planted::DanglingLink: return "dangling link";
+    case Planted::Fifo: return "FIFO";
+    case Planted::ReadOnlyFile: return "read-only file";
+  }
+  return "";
+}
+
+HostileDestination::HostileDestination(const TempFolder& temp, Planted planted, const std::string& name,
+                                       const std::string& victimContent)
+    : m_outside(temp / "outside"), m_dest(temp / "dest"), m_name(name) {
+  temp.Write("outside/victim", victimContent);
+  temp.Write("outside/sub/deeper", "also untouched");
+  const std::string at = At(name);
+  fs::create_directories(fs::path(at).parent_path());
+  switch (planted) {
+    case Planted::FolderLink: fs::create_directory_symlink(m_outside, at); break;
+    case Planted::FileLink: fs::create_symlink(m_outside + "/victim", at); break;
+    case Planted::DanglingLink: fs::create_symlink(m_outside + "/missing", at); break;
+    case Planted::Fifo: ::mkfifo(at.c_str(), 0644); break;
+    case Planted::ReadOnlyFile:
+      temp.Write("dest/" + name, "an old read-only file");
+      fs::permissions(at, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+      break;
+  }
+  m_before = Outside();
+}
+
+std::map<std::string, std::string> HostileDestination::Outside() const {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(m_outside)) {
+    const std::string path = entry.path().string();
+    entries[path] = entry.is_regular_file() ? ReadWholeFile(path) : "(folder)";
+  }
+  return entries;
+}
+
+testing::AssertionResult HostileDestination::OutsideUnchanged() const {
+  const std::map<std::string, std::string> now = Outside();
+  if (now == m_before) return testing::AssertionSuccess();
+  testing::AssertionResult failure = testing::AssertionFailure();
+  failure << "outside changed:";
+  for (const auto& [path, content] : now) failure << "\n  " << path << " = " << content;
+  return failure;
+}
+
+testing::AssertionResult HostileDestination::ReplacedBy(const std::string& content) const {
+  const std::string at = At(m_name);
+  if (!fs::is_regular_file(fs::symlink_status(at))) return testing::AssertionFailure() << at << " is no plain file";
+  const std::string now = ReadWholeFile(at);
+  if (now != content) return testing::AssertionFailure() << at << " holds \"" << now << "\"";
+  return testing::AssertionSuccess();
+}
+
+testing::AssertionResult HostileDestination::LinkKept() const {
+  if (fs::is_symlink(fs::symlink_status(At(m_name)))) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << At(m_name) << " is no longer a link";
+}
