@@ -50,8 +50,12 @@ class Archive {
   ByteStreamPtr OpenStream(const FileIterator& file);
 
   // Whole-file hash, then every file's CRC; the first mismatching file is reported
-  // as "File CRC mismatch '%s'" under "ARCH".
+  // as "File CRC mismatch '%s'" under "ARCH". The two passes run side by side.
   bool TestArchive();
+  // The whole-file hash alone.
+  bool FileHashMatches();
+  // The FileDataHeader in front of the file's stored bytes; false when unreadable.
+  bool ReadFileDataHeader(const FileIterator& file, FileDataHeader& dataHeader);
 
   // Null when the archive file can no longer be opened.
   host::File* GetFileHandle();
@@ -62,9 +66,6 @@ class Archive {
 
   Archive();
   bool Open(const std::string& fileName);
-  // The file reads back whole, its data ends where its entry says, and its contents
-  // match the CRC in its FileDataHeader.
-  bool FileMatchesCRC(host::File& handle, const FileIterator& file);
 
   struct Impl;
   std::unique_ptr<Impl> m_pimpl;

@@ -11,6 +11,12 @@
 // and renamed over it only when it is complete: a failed or abandoned build leaves
 // whatever was at that path untouched.
 //
+// Files are encoded ahead on worker threads while the calling thread writes them
+// in order; the archive's bytes do not depend on the number of workers. When the
+// path already holds a sound archive, files whose contents are unchanged (same
+// storage type, length and CRC-32) take their stored bytes from it instead of being
+// compressed again; the result is the same as a full build's.
+//
 // Reports go to DiagCategoryMessage: "ARCI" progress lines and archive-wide errors,
 // "ARCW" rejected files, "ARCE" rejected TOCs.
 class ArchiveBuilder {
@@ -32,20 +38,18 @@ class ArchiveBuilder {
   bool AddFile(int toc, std::string_view path, int compressionType);
   // Caps the modification time recorded for every file, for reproducible archives.
   void SetMaxModificationTime(int64_t seconds);
+  // Threads that encode files ahead of the writer; 1 encodes each file on the calling
+  // thread when its turn comes. One per core unless set.
+  void SetWorkerCount(unsigned count);
+  // Whether unchanged files may take their stored bytes from the archive being
+  // replaced (the default).
+  void SetReusePrevious(bool reuse);
 
   // Performs one stage. Returns true while more stages follow; when it returns
   // false the build has ended and success tells how.
   bool BuildStep(bool& success, float& progress, std::string& text);
 
  private:
-  struct File;
-  struct Folder;
   struct Impl;
-
-  // The folder called name in the subtree of folder (folder itself included), or null.
-  static Folder* GetFolderEntry(Folder* folder, std::string_view name);
-  // Creates the folder called name below root, with every missing folder above it.
-  static Folder* CreateFolderEntry(Folder* root, std::string_view name);
-
   std::unique_ptr<Impl> m_pimpl;
 };
