@@ -270,3 +270,17 @@ TEST_F(CliFixture, ProjectsThatCannotBeBuiltFailWithTheReason) {
     EXPECT_FALSE(fs::exists(Path("odd.big")));
   }
 }
+
+TEST_F(CliFixture, RebuildsWithAnyNumberOfJobsOrInFullGiveTheSameArchive) {
+  BuildSample();
+  const std::string first = ReadWholeFile(Path("sample.big"));
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{"--jobs", "1"}, {"-j", "8"}, {"--full"}, {"--full", "--jobs", "1"}}) {
+    std::vector<std::string> args = {"build", "sample.arciv", "-o", "sample.big"};
+    args.insert(args.end(), options.begin(), options.end());
+    const CliResult build = Run(args);
+    ASSERT_EQ(build.exitCode, 0) << build.err;
+    EXPECT_TRUE(ReadWholeFile(Path("sample.big")) == first) << options.front();
+  }
+  EXPECT_EQ(Run({"build", "sample.arciv", "-o", "sample.big", "--jobs", "0"}).exitCode, 2);
+}
