@@ -1,4 +1,5 @@
-# Project-wide compile flags: warnings everywhere, optional -Werror and sanitizers.
+# Project-wide compile flags: warnings everywhere, optional -Werror and sanitizers
+# (address and undefined together, or thread alone: the two cannot be combined).
 add_library(parcelwright_flags INTERFACE)
 target_compile_options(parcelwright_flags INTERFACE -Wall -Wextra)
 if(PARCELWRIGHT_WERROR)
@@ -7,4 +8,8 @@ endif()
 if(PARCELWRIGHT_SANITIZE)
   target_compile_options(parcelwright_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(parcelwright_flags INTERFACE -fsanitize=address,undefined)
+endif()
+if(PARCELWRIGHT_TSAN)
+  target_compile_options(parcelwright_flags INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(parcelwright_flags INTERFACE -fsanitize=thread)
 endif()

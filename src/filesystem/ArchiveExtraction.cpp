@@ -1,10 +1,8 @@
 #include "filesystem/ArchiveExtraction.h"
 
-#include <vector>
-
 #include "filesystem/Archive.h"
-#include "filesystem/ByteStream.h"
-#include "filesystem/FilePathHDRaw.h"
+#include "host/FileSystem.h"
+#include "host/HostFile.h"
 #include "host/HostPath.h"
 #include "platform/Diag.h"
 
@@ -19,7 +17,7 @@ TOCIterator TOCWithFolders(const Archive& archive, TOCIterator toc) {
 }  // namespace
 
 ArchiveExtraction::ArchiveExtraction(Archive& archive, std::string destinationFolder)
-    : m_archive(archive), m_destinationFolder(std::move(destinationFolder)) {
+    : m_archive(archive), m_destinationFolder(std::move(destinationFolder)), m_reader(archive) {
   m_toc = TOCWithFolders(archive, archive.TOC_begin());
   if (m_toc == archive.TOC_end()) {
     m_finished = true;
@@ -49,13 +47,15 @@ ArchiveExtraction::StepResult ArchiveExtraction::Step() {
   if (m_file == m_folder.File_end()) return Step_Moved;
 
   m_lastFileName = m_file.GetName();
-  if (!ExtractOneFile(m_folder, m_file)) {
+  const StepResult result = ExtractOneFile(m_folder, m_file);
+  if (result == Step_Failed) {
     m_finished = true;
     return Step_Failed;
   }
+  if (result == Step_Damaged) ++m_damagedCount;
   ++m_extractedCount;
   ++m_file;
-  return Step_Extracted;
+  return result;
 }
 
 std::string ArchiveExtraction::RelativePath(const FolderIterator& folder, const FileIterator& file) {
@@ -74,39 +74,45 @@ bool ArchiveExtraction::Fail(std::string text) {
   return false;
 }
 
-bool ArchiveExtraction::ExtractOneFile(const FolderIterator& folder, const FileIterator& file) {
-  const std::string relativePath = RelativePath(folder, file);
-  const std::string destination = DestinationPath(relativePath);
-  if (destination.empty()) {
-    return Fail("Error during extraction, file '" + relativePath + "' would lie outside the destination folder.");
-  }
-  ByteStreamPtr source = m_archive.OpenStream(file);
-  if (!source) return Fail("Error during extraction, could not read file '" + relativePath + "' from the archive.");
-  ByteStreamPtr target = FilePathHDRaw::OpenStream(destination, Mode_Write);
-  if (!target) {
-    return Fail("Error during extraction, could not open file '" + destination + "' on disk for writing.");
-  }
-  bool writeFailed = false;
-  const uint64_t copied = CopyStream(*source, *target, writeFailed);
-  if (writeFailed) return Fail("Error during extraction, could not write file '" + destination + "' on disk.");
-  // Damaged compressed data ends the stream early.
-  if (copied != source->GetSize()) {
-    return Fail("Error during extraction, could not read file '" + relativePath + "' from the archive.");
-  }
+bool ArchiveExtraction::MakeFolderFor(const std::string& destination) {
+  const std::string folder = host::FolderOf(destination);
+  if (folder.empty() || m_madeFolders.count(folder) > 0) return true;
+  if (!host::CreateFolders(folder)) return false;
+  m_madeFolders.insert(folder);
   return true;
 }
 
-uint64_t ArchiveExtraction::CopyStream(ByteStream& source, ByteStream& destination, bool& writeFailed) {
-  std::vector<char> buffer(kCopyChunkSize);
-  uint64_t copied = 0;
-  writeFailed = false;
-  for (;;) {
-    const uint32_t count = source.Read(buffer.data(), kCopyChunkSize);
-    if (count == 0) return copied;
-    if (destination.Write(buffer.data(), count) != count) {
-      writeFailed = true;
-      return copied;
-    }
-    copied += count;
+ArchiveExtraction::StepResult ArchiveExtraction::ExtractOneFile(const FolderIterator& folder,
+                                                                const FileIterator& file) {
+  const std::string relativePath = RelativePath(folder, file);
+  const std::string destination = DestinationPath(relativePath);
+  if (destination.empty()) {
+    Fail("Error during extraction, file '" + relativePath + "' would lie outside the destination folder.");
+    return Step_Failed;
   }
+  host::File target;
+  if (!MakeFolderFor(destination) || target.Open(destination, host::Disposition::CreateWrite) != host::OpenResult::Ok) {
+    Fail("Error during extraction, could not open file '" + destination + "' on disk for writing.");
+    return Step_Failed;
+  }
+  bool writeFailed = false;
+  const ArchiveFileReader::Result result = m_reader.Read(file, [&](const uint8_t* data, size_t size) {
+    writeFailed = target.Write(data, size) != int64_t(size);
+    return !writeFailed;
+  });
+  if (writeFailed) {
+    Fail("Error during extraction, could not write file '" + destination + "' on disk.");
+    return Step_Failed;
+  }
+  if (result == ArchiveFileReader::Read_Failed) {
+    Fail("Error during extraction, could not read file '" + relativePath + "' from the archive.");
+    return Step_Failed;
+  }
+  target.SetModificationTime(m_reader.GetDataHeader().ModificationTime);
+  if (result == ArchiveFileReader::Read_Damaged) {
+    m_errorText = "File CRC mismatch '" + std::string(file.GetName()) + "'";
+    dbWarning("%s", m_errorText.c_str());
+    return Step_Damaged;
+  }
+  return Step_Extracted;
 }

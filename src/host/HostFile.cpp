@@ -59,7 +59,9 @@ OpenResult File::Open(const std::string& path, Disposition disposition) {
     ::close(fd);
     return inUse ? OpenResult::InUse : OpenResult::Failed;
   }
-  if (plan.truncate && ::ftruncate(fd, 0) != 0) {
+  // A file created just now is empty already: truncating it would make some file
+  // systems flush it on close.
+  if (plan.truncate && info.st_size > 0 && ::ftruncate(fd, 0) != 0) {
     ::close(fd);
     return OpenResult::Failed;
   }

@@ -106,6 +106,17 @@ TEST_F(TestExtractTest, ExtractionReproducesTheArchiveContent) {
   EXPECT_EQ(FilesBelow(destination), expected);
 }
 
+TEST_F(TestExtractTest, DamagedFileIsExtractedAndNamedAndTheExtractionEndsAsFailed) {
+  DamageFileCRC(m_archive, 1);
+  OpenArchiveView();
+  const std::string destination = m_folder.MakeFolder("out");
+  Extract(destination);
+  EXPECT_EQ(MessageTexts(),
+            (std::vector<std::string>{"File CRC mismatch 'grass.tga'", "Archive file partially extracted."}));
+  EXPECT_EQ(FilesBelow(destination).size(), 5u);
+  EXPECT_EQ(ReadWholeFile(destination + "/art/grass.tga"), "green grass");
+}
+
 TEST_F(TestExtractTest, CancelKeepsTheFilesWrittenSoFar) {
   OpenArchiveView();
   const std::string destination = m_folder.MakeFolder("out");

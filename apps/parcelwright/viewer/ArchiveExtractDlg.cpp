@@ -11,6 +11,11 @@ bool ArchiveExtractDlg::OnProcessStep() {
   ProgressDlg::OnProcessStep();
   switch (m_extraction.Step()) {
     case ArchiveExtraction::Step_Finished:
+      // Damaged files end the extraction as failed, with the files named.
+      if (!m_damaged.empty()) {
+        Application::Instance()->ShowMessage(m_damaged);
+        reject();
+      }
       return false;
     case ArchiveExtraction::Step_Moved:
       return true;
@@ -18,6 +23,9 @@ bool ArchiveExtractDlg::OnProcessStep() {
       Application::Instance()->ShowMessage(m_extraction.GetErrorText());
       reject();
       return false;
+    case ArchiveExtraction::Step_Damaged:
+      m_damaged += (m_damaged.empty() ? "" : "\n") + m_extraction.GetErrorText();
+      break;
     case ArchiveExtraction::Step_Extracted:
       break;
   }

@@ -8,7 +8,8 @@
 class Archive;
 
 // Extracts an archive below a folder, one file per step of the progress window. A
-// file that cannot be written is reported and ends the extraction as cancelled.
+// file that cannot be written is reported and ends the extraction as cancelled;
+// files that do not match their CRC are named at the end, which ends it as failed.
 class ArchiveExtractDlg : public ProgressDlg {
   Q_OBJECT
 
@@ -21,4 +22,5 @@ class ArchiveExtractDlg : public ProgressDlg {
 
  private:
   ArchiveExtraction m_extraction;
+  std::string m_damaged;  // "File CRC mismatch" lines
 };
