@@ -215,7 +215,7 @@ void ArchiveBuilder::Impl::FindReusable() {
 
   // Task 0 checks the previous archive's hash, the others one candidate's contents.
   bool intact = false;
-  std::vector<bool> unchanged(candidates.size(), false);
+  std::vector<char> unchanged(candidates.size(), 0);  // not vector<bool>: tasks write side by side
   std::vector<uint32_t> crcs(candidates.size(), 0);
   {
     OrderedTaskPool checks(PoolWorkers(), 0, std::vector<uint64_t>(candidates.size() + 1, 0), [&](size_t task) {

@@ -77,7 +77,10 @@ bool ArchiveExtraction::Fail(std::string text) {
 bool ArchiveExtraction::MakeFolderFor(const std::string& destination) {
   const std::string folder = host::FolderOf(destination);
   if (folder.empty() || m_madeFolders.count(folder) > 0) return true;
-  if (!host::CreateFolders(folder)) return false;
+  // Below a folder made already, one level is all that can be missing.
+  const std::string parent = host::FolderOf(std::string_view(folder).substr(0, folder.size() - 1));
+  const bool made = m_madeFolders.count(parent) > 0 ? host::CreateFolder(folder) : host::CreateFolders(folder);
+  if (!made) return false;
   m_madeFolders.insert(folder);
   return true;
 }
