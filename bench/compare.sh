@@ -127,10 +127,10 @@ peak_rows() {
   local w=$work/peak
   mkdir -p "$w/tree" "$w/file"
   for i in $(seq 0 31); do
-    yes "local unit = build(tank, $i) -- armour speed scout harvest" | head -c $((16 << 20)) >"$w/tree/script$i.lua"
+    { yes "local unit = build(tank, $i) -- armour speed scout harvest" || true; } | head -c $((16 << 20)) >"$w/tree/script$i.lua"
     head -c $((16 << 20)) /dev/urandom >"$w/tree/sound$i.ogg"
   done
-  yes "function think(unit) return unit.armour * 2 + unit.speed end" | head -c $((1 << 30)) >"$w/file/huge.lua"
+  { yes "function think(unit) return unit.armour * 2 + unit.speed end" || true; } | head -c $((1 << 30)) >"$w/file/huge.lua"
   printf '\npeak memory, one run each (goal: at most 65536 KB)\n'
   printf '%-28s %11s %11s %11s\n' "tree" "build KB" "test KB" "extract KB"
   local what b t x

@@ -226,9 +226,9 @@ void ArchiveBuilder::Impl::FindReusable() {
       const Job& job = m_jobs[candidates[task - 1]];
       uint32_t recorded = 0;
       uint64_t length = 0;
-      unchanged[task - 1] = ArchiveFileEncoder::ContentCRC(job.file->diskPath, crcs[task - 1], length) &&
-                            length == uint64_t(job.file->size) && m_previous->ReadCRC(*job.reuse, recorded) &&
-                            recorded == crcs[task - 1];
+      const uint64_t size = uint64_t(job.file->size);
+      unchanged[task - 1] = ArchiveFileEncoder::ContentCRC(job.file->diskPath, size, crcs[task - 1], length) &&
+                            length == size && m_previous->ReadCRC(*job.reuse, recorded) && recorded == crcs[task - 1];
     });
     for (size_t task = 0; task <= candidates.size(); ++task) checks.Wait(task);
   }

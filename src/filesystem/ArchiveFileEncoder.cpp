@@ -70,10 +70,13 @@ ArchiveFileEncoder::Result ArchiveFileEncoder::Encode(const std::string& path, u
   return Result_Encoded;
 }
 
-bool ArchiveFileEncoder::ContentCRC(const std::string& path, uint32_t& crc, uint64_t& length) {
+bool ArchiveFileEncoder::ContentCRC(const std::string& path, uint64_t expectedSize, uint32_t& crc,
+                                    uint64_t& length) {
   host::File source;
   if (source.Open(path, host::Disposition::ReadExisting) != host::OpenResult::Ok) return false;
-  std::vector<uint8_t> piece(kReadPieceSize);
+  // Sized to the file: clearing a megabyte for each small file costs more than reading it.
+  const size_t pieceSize = size_t(std::min<uint64_t>(expectedSize + 1, kReadPieceSize));
+  std::vector<uint8_t> piece(pieceSize);
   crc = 0;
   length = 0;
   for (;;) {

@@ -47,8 +47,9 @@ class ArchiveFileEncoder {
   // The most memory Encode holds for a source of size bytes.
   static uint64_t MemoryFor(uint64_t size, uint8_t ct);
 
-  // CRC-32 and length of the source's current contents, read in large pieces.
-  static bool ContentCRC(const std::string& path, uint32_t& crc, uint64_t& length);
+  // CRC-32 and length of the source's current contents, read in pieces of up to a
+  // megabyte (expectedSize, a hint, keeps the buffer small for small files).
+  static bool ContentCRC(const std::string& path, uint64_t expectedSize, uint32_t& crc, uint64_t& length);
 
   // Streams the source; crc and fileLength as read.
   static Result EncodeStreaming(const std::string& path, uint8_t ct, const Sink& sink, uint32_t& crc,

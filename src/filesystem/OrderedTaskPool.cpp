@@ -13,7 +13,7 @@ OrderedTaskPool::~OrderedTaskPool() {
     std::lock_guard<std::mutex> guard(m_lock);
     m_stopping = true;
   }
-  m_changed.notify_all();
+  m_workAvailable.notify_all();
   for (std::thread& worker : m_workers) worker.join();
 }
 
@@ -29,7 +29,7 @@ bool OrderedTaskPool::CanStart() const {
 void OrderedTaskPool::Work() {
   std::unique_lock<std::mutex> lock(m_lock);
   for (;;) {
-    m_changed.wait(lock, [this] { return m_stopping || m_next == m_costs.size() || CanStart(); });
+    m_workAvailable.wait(lock, [this] { return m_stopping || m_next == m_costs.size() || CanStart(); });
     if (m_stopping || m_next == m_costs.size()) return;
     const size_t index = m_next++;
     m_held += m_costs[index];
@@ -37,7 +37,7 @@ void OrderedTaskPool::Work() {
     m_task(index);
     lock.lock();
     m_done[index] = true;
-    m_changed.notify_all();
+    if (m_waitingFor == index) m_taskDone.notify_one();
   }
 }
 
@@ -56,15 +56,19 @@ void OrderedTaskPool::Wait(size_t index) {
     }
     return;
   }
-  m_changed.wait(lock, [this, index] { return bool(m_done[index]); });
+  m_waitingFor = index;
+  m_taskDone.wait(lock, [this, index] { return bool(m_done[index]); });
+  m_waitingFor = SIZE_MAX;
 }
 
 void OrderedTaskPool::Release(size_t index) {
+  bool room = false;
   {
     std::lock_guard<std::mutex> guard(m_lock);
     dbAssert(m_done[index] && !m_released[index]);
     m_released[index] = true;
     m_held -= m_costs[index];
+    room = m_costs[index] > 0 && CanStart();
   }
-  m_changed.notify_all();
+  if (room) m_workAvailable.notify_all();
 }

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -39,7 +40,11 @@ class OrderedTaskPool {
   const std::vector<uint64_t> m_costs;
   const Task m_task;
   std::mutex m_lock;
-  std::condition_variable m_changed;
+  // Apart, so that a finished task wakes only a consumer waiting for it and released
+  // budget only a worker waiting for room.
+  std::condition_variable m_workAvailable;
+  std::condition_variable m_taskDone;
+  size_t m_waitingFor = SIZE_MAX;
   size_t m_next = 0;
   uint64_t m_held = 0;
   std::vector<bool> m_done;
