@@ -39,7 +39,7 @@ ArchiveFileEncoder::Result ArchiveFileEncoder::Encode(const std::string& path, u
   host::File source;
   if (source.Open(path, host::Disposition::ReadExisting) != host::OpenResult::Ok) return Result_ReadFailed;
   // One byte more than expected shows a file that grew since it was measured.
-  std::vector<uint8_t> contents(std::min(expectedSize, kInMemoryLimit) + 1);
+  ByteBuffer contents(std::min(expectedSize, kInMemoryLimit) + 1);
   size_t filled = 0;
   for (;;) {
     const int64_t n = host::ReadFully(source, contents.data() + filled, contents.size() - filled);
@@ -76,7 +76,7 @@ bool ArchiveFileEncoder::ContentCRC(const std::string& path, uint64_t expectedSi
   if (source.Open(path, host::Disposition::ReadExisting) != host::OpenResult::Ok) return false;
   // Sized to the file: clearing a megabyte for each small file costs more than reading it.
   const size_t pieceSize = size_t(std::min<uint64_t>(expectedSize + 1, kReadPieceSize));
-  std::vector<uint8_t> piece(pieceSize);
+  ByteBuffer piece(pieceSize);
   crc = 0;
   length = 0;
   for (;;) {

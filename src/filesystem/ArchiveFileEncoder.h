@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "filesystem/ArchiveFormat.h"
+#include "filesystem/ByteBuffer.h"
 
 struct libdeflate_compressor;
 
@@ -29,7 +30,7 @@ class ArchiveFileEncoder {
   };
 
   struct Encoded {
-    std::vector<uint8_t> stored;
+    ByteBuffer stored;
     uint32_t crc = 0;
     uint32_t fileLength = 0;
   };
