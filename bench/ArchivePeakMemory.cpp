@@ -12,13 +12,14 @@
 #include "BenchTree.h"
 #include "filesystem/Archive.h"
 #include "filesystem/ArchiveBuilder.h"
+#include "filesystem/ArchiveExtraction.h"
 #include "filesystem/ByteStream.h"
 #include "host/FileSystem.h"
 
-// Peak resident memory (ru_maxrss) of building an archive of one large file and of
-// reading that file back, each in a fresh child process, for stored and
-// stream-compressed storage. The builder and both streams work through fixed
-// buffers, so the figures must not grow with the file.
+// Peak resident memory (ru_maxrss) of building an archive of one large file, of
+// reading that file back through a stream, of testing the archive and of extracting
+// it, each in a fresh child process, for every storage type. Long files are
+// streamed everywhere, so the figures must not grow with the file.
 //
 //   archive_peak_memory [MiB ...]      (default: 256 1024)
 
@@ -61,6 +62,28 @@ bool Read(const std::string& target, uint64_t expected) {
   return total == expected;
 }
 
+bool Test(const std::string& target) {
+  std::unique_ptr<Archive> archive = OpenArchive(target);
+  return archive && archive->TestArchive();
+}
+
+bool Extract(const std::string& target, const std::string& destination) {
+  std::unique_ptr<Archive> archive = OpenArchive(target);
+  if (!archive) return false;
+  ArchiveExtraction extraction(*archive, destination);
+  for (;;) {
+    switch (extraction.Step()) {
+      case ArchiveExtraction::Step_Finished:
+        return true;
+      case ArchiveExtraction::Step_Failed:
+      case ArchiveExtraction::Step_Damaged:
+        return false;
+      default:
+        break;
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,20 +95,26 @@ int main(int argc, char** argv) {
   const std::string root = scratch.Root();
   host::CreateFolder(root);
   std::printf("baseline (child doing nothing): %ld KiB\n", PeakOfChild([] { return true; }));
-  std::printf("%10s  %-16s %14s %14s\n", "file MiB", "storage", "build KiB", "read KiB");
+  std::printf("%10s  %-16s %12s %12s %12s %12s\n", "file MiB", "storage", "build KiB", "read KiB", "test KiB",
+              "extract KiB");
   for (uint64_t mib : sizes) {
     const uint64_t bytes = mib * kMiB;
     if (!BenchTree::WriteFile(root + "/big.bin", bytes, true, 7)) {
       std::fprintf(stderr, "cannot write the source file\n");
       return 1;
     }
-    for (int type : {ArchiveBuilder::CT_Store, ArchiveBuilder::CT_StreamCompress}) {
+    for (int type : {ArchiveBuilder::CT_Store, ArchiveBuilder::CT_StreamCompress, ArchiveBuilder::CT_CompressBuffer}) {
       const std::string target = scratch.Scratch() + "/peak.big";
+      const std::string extracted = scratch.Scratch() + "/out";
       const long build = PeakOfChild([&] { return Build(root, target, type); });
       const long read = PeakOfChild([&] { return Read(target, bytes); });
-      std::printf("%10llu  %-16s %14ld %14ld\n", static_cast<unsigned long long>(mib),
-                  type == ArchiveBuilder::CT_Store ? "Store" : "Compress Stream", build, read);
+      const long test = PeakOfChild([&] { return Test(target); });
+      const long extract = PeakOfChild([&] { return Extract(target, extracted); });
+      std::printf("%10llu  %-16s %12ld %12ld %12ld %12ld\n", static_cast<unsigned long long>(mib),
+                  CompressionTypeText(uint8_t(type)), build, read, test, extract);
       host::RemoveFile(target);
+      host::RemoveFile(extracted + "/big.bin");
+      host::RemoveEmptyFolder(extracted);
     }
   }
   return 0;

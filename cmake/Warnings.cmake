@@ -1,4 +1,5 @@
-# Project-wide compile flags: warnings everywhere, optional -Werror and sanitizers.
+# Project-wide compile flags: warnings everywhere, optional -Werror and sanitizers
+# (address and undefined together, or thread alone: the two cannot be combined).
 add_library(parcelwright_flags INTERFACE)
 target_compile_options(parcelwright_flags INTERFACE -Wall -Wextra)
 if(PARCELWRIGHT_WERROR)
@@ -12,4 +13,8 @@ endif()
 # there are none (its bug 105329), which -Werror turns into failed builds.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(parcelwright_flags INTERFACE $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>)
+endif()
+if(PARCELWRIGHT_TSAN)
+  target_compile_options(parcelwright_flags INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(parcelwright_flags INTERFACE -fsanitize=thread)
 endif()

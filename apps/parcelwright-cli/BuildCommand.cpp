@@ -68,6 +68,10 @@ BuildCommand::BuildCommand(CLI::App& parent)
                  "later than it, so builds of the same files are byte-identical.") {
   m_app->add_option("PROJECT", m_project, "the project file (.arciv)")->required()->check(NamedFile());
   m_app->add_option("-o,--output", m_output, "the archive file to write (.big)")->required()->check(NamedFile());
+  m_app->add_option("-j,--jobs", m_jobs, "threads that compress files (default: one per core; 1 compresses each file in turn)")
+      ->check(CLI::Range(1u, 256u));
+  m_app->add_flag("--full", m_full,
+                  "compress every file again instead of taking unchanged files from the archive being replaced");
 }
 
 int BuildCommand::Run(Console& console) {
@@ -90,6 +94,8 @@ int BuildCommand::Run(Console& console) {
   }
   ArchiveBuilder builder(output, WriterArchiveName(host::ToWide(image.GetArchiveName())));
   if (epoch) builder.SetMaxModificationTime(*epoch);
+  if (m_jobs > 0) builder.SetWorkerCount(m_jobs);
+  builder.SetReusePrevious(!m_full);
   const auto warn = [&console](std::string_view line) { console.Warning(line); };
   // Every file warning of the writer is one file left out.
   size_t leftOut = 0;

@@ -13,4 +13,6 @@ class BuildCommand : public CliCommand {
  private:
   std::string m_project;
   std::string m_output;
+  unsigned m_jobs = 0;
+  bool m_full = false;
 };

@@ -9,17 +9,19 @@
 #include "NamedFile.h"
 #include "filesystem/Archive.h"
 #include "filesystem/ArchiveExtraction.h"
-#include "filesystem/ByteStream.h"
+#include "filesystem/ArchiveFileReader.h"
 #include "host/FileSystem.h"
 #include "host/HostPath.h"
 
 ExtractCommand::ExtractCommand(CLI::App& parent)
     : ArchiveCommand(parent, "extract",
                      "Extracts the files of an archive below DEST (created when missing), with the archive's "
-                     "lower-case folder and file names; files from every TOC land in the same tree. With PATTERNs, "
+                     "lower-case folder and file names and their recorded modification times; files from every TOC "
+                     "land in the same tree. With PATTERNs, "
                      "only the files that match one: the storage rules' wildcard ('*', '?'), matched against the "
                      "file's name, or against its whole path when the pattern holds a '/' (\"scripts/*.lua\"). "
-                     "Existing files are overwritten unless --keep is given.") {
+                     "Existing files are overwritten unless --keep is given. Every file is checked against its CRC: a "
+                     "damaged file is named, left in place, and the extraction goes on and ends with exit status 1.") {
   m_app->add_option("DEST", m_destination, "the destination folder")->check(NamedFile());
   m_app->add_option("PATTERN", m_patterns, "extract only the files that match one of these");
   m_app->add_flag("--keep", m_keep, "leave files that exist already alone");
@@ -47,17 +49,17 @@ int ExtractCommand::ToStandardOutput(Console& console, Archive& archive) const {
   for (FolderIterator folder = archive.Folder_begin(); folder != archive.Folder_end(); ++folder) {
     for (FileIterator file = folder.File_begin(); file != folder.File_end(); ++file) {
       if (!host::EqualsNoCase(ArchiveExtraction::RelativePath(folder, file), wanted)) continue;
-      ByteStreamPtr stream = archive.OpenStream(file);
-      uint64_t copied = 0;
-      if (stream) {
-        std::vector<char> buffer(ArchiveExtraction::kCopyChunkSize);
-        while (const uint32_t count = stream->Read(buffer.data(), uint32_t(buffer.size()))) {
-          console.Data(buffer.data(), count);
-          copied += count;
-        }
+      ArchiveFileReader reader(archive);
+      const ArchiveFileReader::Result result = reader.Read(file, [&](const uint8_t* data, size_t size) {
+        console.Data(data, size);
+        return true;
+      });
+      if (result == ArchiveFileReader::Read_Failed) {
+        console.Error(m_archivePath + ": could not read file '" + m_stdoutName + "' from the archive");
+        return Exit_Failed;
       }
-      if (!stream || copied != stream->GetSize()) {
-        console.Error(m_archivePath + ": could not read file '" + m_stdoutName + "' from the archive (it is damaged)");
+      if (result == ArchiveFileReader::Read_Damaged) {
+        console.Error(m_archivePath + ": File CRC mismatch '" + m_stdoutName + "'");
         return Exit_Failed;
       }
       return Exit_Ok;
@@ -90,6 +92,9 @@ int ExtractCommand::ToFolder(Console& console, Archive& archive) const {
   const uint32_t total = extraction.GetTotalCount();
   for (bool running = true; running;) {
     switch (extraction.Step()) {
+      case ArchiveExtraction::Step_Damaged:
+        console.Error(extraction.GetErrorText());
+        [[fallthrough]];
       case ArchiveExtraction::Step_Extracted:
         console.Progress(double(extraction.GetExtractedCount()) / double(total),
                          std::to_string(extraction.GetExtractedCount()) + "/" + std::to_string(total) +
@@ -106,10 +111,12 @@ int ExtractCommand::ToFolder(Console& console, Archive& archive) const {
     }
   }
   console.EndProgress();
-  if (extraction.GetFailedCount() > 0) {
-    console.Error("Archive file partially extracted.");
-    return Exit_Failed;
+  if (extraction.GetDamagedCount() > 0) {
+    console.Error(m_archivePath + ": Archive Integrity failed, " + std::to_string(extraction.GetDamagedCount()) +
+                  " damaged files extracted as found");
   }
+  if (extraction.GetFailedCount() > 0) console.Error("Archive file partially extracted.");
+  if (extraction.GetDamagedCount() > 0 || extraction.GetFailedCount() > 0) return Exit_Failed;
   console.Say("Extracted " + std::to_string(extraction.GetExtractedCount()) + " files to " + m_destination +
               (kept > 0 ? " (kept " + std::to_string(kept) + " existing files)" : std::string()));
   bool everyPatternMatched = true;

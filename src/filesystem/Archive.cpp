@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "filesystem/ArchiveCompressStream.h"
+#include "filesystem/ArchiveFileReader.h"
 #include "filesystem/ArchiveStoreStream.h"
 #include "filesystem/ArchiveTables.h"
-#include "filesystem/CRC.h"
 #include "filesystem/Compression.h"
 #include "filesystem/FilePathHDRaw.h"
 #include "filesystem/FileSysMem.h"
@@ -20,7 +21,8 @@
 
 namespace {
 
-constexpr uint32_t kTestChunkSize = 16384;
+// Large pieces keep the hash pass to a few system calls per megabyte.
+constexpr size_t kHashReadSize = size_t(1) << 20;
 
 struct PoolDeleter {
   void operator()(uint8_t* block) const { FileSysMemFree(block); }
@@ -178,6 +180,12 @@ ByteStreamPtr Archive::OpenStream(const FileIterator& file) {
       break;
   }
 
+  // A long file is read like a stream-compressed one: the same zlib stream, in bounded memory.
+  if (file.GetFileSize() > kInMemoryFileLimit) {
+    auto stream = std::make_unique<ArchiveCompressStream>(*this, file);
+    if (stream->IsFailed()) return ByteStreamPtr();
+    return ByteStreamPtr(stream.release());
+  }
   const uint32_t storedLength = file.GetRawFileSize();
   const uint32_t NumBytes = file.GetFileSize();
   std::unique_ptr<uint8_t[]> stored(new (std::nothrow) uint8_t[std::max<uint32_t>(storedLength, 1)]);
@@ -209,68 +217,54 @@ ByteStreamPtr Archive::OpenStream(const FileIterator& file) {
 }
 
 bool Archive::TestArchive() {
-  host::File* handle = GetFileHandle();
-  if (handle == nullptr) return false;
-  const ArchiveHeader& header = m_pimpl->m_header;
-
-  MD5 fileDigest(kFileHashKey);
-  bool readable = handle->Seek(ArchiveHeader::Size);
-  uint8_t chunk[kHashChunkSize];
-  int64_t n = 0;
-  while (readable && (n = handle->Read(chunk, sizeof chunk)) > 0) fileDigest.Add(chunk, size_t(n));
-  const MD5::Digest fileHash = fileDigest.Final();
-  if (!readable || n < 0 || std::memcmp(fileHash.data(), header.FileHash, MD5::DigestSize) != 0) {
-    ReleaseFileHandle(handle);
-    return false;
-  }
-
-  for (TOCIterator toc = TOC_begin(); toc != TOC_end(); ++toc) {
-    for (FileIterator file = toc.File_begin(); file != toc.File_end(); ++file) {
-      if (!FileMatchesCRC(*handle, file)) {
-        DiagCategoryMessage(DiagCategory("ARCH"), "File CRC mismatch '%s'", file.GetName());
-        ReleaseFileHandle(handle);
-        return false;
+  // The hash pass and the CRC pass run side by side; the hash still decides first,
+  // so the outcome and the one message are those of running them in turn.
+  bool hashMatches = false;
+  std::thread hashPass([this, &hashMatches] { hashMatches = FileHashMatches(); });
+  const char* damaged = nullptr;
+  {
+    ArchiveFileReader reader(*this);
+    for (TOCIterator toc = TOC_begin(); toc != TOC_end() && damaged == nullptr; ++toc) {
+      for (FileIterator file = toc.File_begin(); file != toc.File_end(); ++file) {
+        if (reader.Read(file, [](const uint8_t*, size_t) { return true; }) != ArchiveFileReader::Read_Ok) {
+          damaged = file.GetName();
+          break;
+        }
       }
     }
   }
-  ReleaseFileHandle(handle);
+  hashPass.join();
+  if (!hashMatches) return false;
+  if (damaged != nullptr) {
+    DiagCategoryMessage(DiagCategory("ARCH"), "File CRC mismatch '%s'", damaged);
+    return false;
+  }
   return true;
 }
 
-bool Archive::ReadFileDataHeader(const FileIterator& file, FileDataHeader& out) {
+bool Archive::FileHashMatches() {
   host::File* handle = GetFileHandle();
   if (handle == nullptr) return false;
-  const bool read = ReadFileDataHeader(*handle, file, out);
-  ReleaseFileHandle(handle);
-  return read;
-}
-
-bool Archive::ReadFileDataHeader(host::File& handle, const FileIterator& file, FileDataHeader& out) const {
-  uint8_t bytes[FileDataHeader::Size] = {};
-  const uint64_t dataStart = uint64_t(m_pimpl->m_header.DataOffset) + file.GetEntry().DataOffset;
-  if (!handle.Seek(dataStart - FileDataHeader::Size) || !host::ReadExactly(handle, bytes, sizeof bytes)) return false;
-  out = FileDataHeader::Decode(bytes);
-  return true;
-}
-
-bool Archive::FileMatchesCRC(host::File& handle, const FileIterator& file) {
-  FileDataHeader dataHeader;
-  if (!ReadFileDataHeader(handle, file, dataHeader)) return false;
-
-  ByteStreamPtr stream = OpenStream(file);
-  if (!stream) return false;
-  std::vector<uint8_t> buffer(kTestChunkSize);
-  CRC crc;
-  for (uint32_t left = stream->GetSize(); left > 0;) {
-    const uint32_t want = std::min(left, kTestChunkSize);
-    const uint32_t got = stream->Read(buffer.data(), want);
-    if (got != want) return false;
-    crc.Add(buffer.data(), got);
-    left -= got;
+  MD5 fileDigest(kFileHashKey);
+  std::vector<uint8_t> chunk(kHashReadSize);
+  uint64_t position = ArchiveHeader::Size;
+  int64_t n = 0;
+  while ((n = handle->ReadAt(chunk.data(), chunk.size(), position)) > 0) {
+    fileDigest.Add(chunk.data(), size_t(n));
+    position += uint64_t(n);
   }
-  // A read at the end lets a compressed stream check that its data ends there too.
-  if (stream->Read(buffer.data(), 1) != 0) return false;
-  if (file.GetCompressionType() == FCT_StreamCompress && static_cast<ArchiveCompressStream*>(stream.get())->IsFailed())
-    return false;
-  return crc.GetCRC() == dataHeader.CRC;
+  ReleaseFileHandle(handle);
+  const MD5::Digest fileHash = fileDigest.Final();
+  return n == 0 && std::memcmp(fileHash.data(), m_pimpl->m_header.FileHash, MD5::DigestSize) == 0;
+}
+
+bool Archive::ReadFileDataHeader(const FileIterator& file, FileDataHeader& dataHeader) {
+  host::File* handle = GetFileHandle();
+  if (handle == nullptr) return false;
+  uint8_t bytes[FileDataHeader::Size];
+  const uint64_t dataStart = uint64_t(m_pimpl->m_header.DataOffset) + file.GetEntry().DataOffset;
+  const bool read = handle->ReadAt(bytes, sizeof bytes, dataStart - FileDataHeader::Size) == int64_t(sizeof bytes);
+  ReleaseFileHandle(handle);
+  if (read) dataHeader = FileDataHeader::Decode(bytes);
+  return read;
 }

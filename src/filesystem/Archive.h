@@ -55,8 +55,10 @@ class Archive {
   bool ReadFileDataHeader(const FileIterator& file, FileDataHeader& out);
 
   // Whole-file hash, then every file's CRC; the first mismatching file is reported
-  // as "File CRC mismatch '%s'" under "ARCH".
+  // as "File CRC mismatch '%s'" under "ARCH". The two passes run side by side.
   bool TestArchive();
+  // The whole-file hash alone.
+  bool FileHashMatches();
 
   // Null when the archive file can no longer be opened.
   host::File* GetFileHandle();
@@ -67,10 +69,6 @@ class Archive {
 
   Archive();
   ArchiveOpenError Open(const std::string& fileName);
-  bool ReadFileDataHeader(host::File& handle, const FileIterator& file, FileDataHeader& out) const;
-  // The file reads back whole, its data ends where its entry says, and its contents
-  // match the CRC in its FileDataHeader.
-  bool FileMatchesCRC(host::File& handle, const FileIterator& file);
 
   struct Impl;
   std::unique_ptr<Impl> m_pimpl;

@@ -11,6 +11,12 @@
 // and renamed over it only when it is complete: a failed or abandoned build leaves
 // whatever was at that path untouched.
 //
+// Files are encoded ahead on worker threads while the calling thread writes them
+// in order; the archive's bytes do not depend on the number of workers. When the
+// path already holds a sound archive, files whose contents are unchanged (same
+// storage type, length and CRC-32) take their stored bytes from it instead of being
+// compressed again; the result is the same as a full build's.
+//
 // Reports go to DiagCategoryMessage: "ARCI" progress lines and archive-wide errors,
 // "ARCW" rejected files, "ARCE" rejected TOCs.
 class ArchiveBuilder {
@@ -28,28 +34,23 @@ class ArchiveBuilder {
   // existing folder, or the TOC does not fit the format.
   int AddTOC(std::string_view name, std::string_view alias, std::string_view rootPath);
   // path lies below the TOC's root, given in full or relative to the root. False when
-  // the file is missing, outside the root, already in the TOC, or its folder or file
-  // name in the archive would be longer than 255 characters.
+  // the file is missing, outside the root, already in the TOC, or its name cannot be
+  // held by the format (see ArchiveLayout::AddFile).
   bool AddFile(int toc, std::string_view path, int compressionType);
   // Caps the modification time recorded for every file, for reproducible archives.
   void SetMaxModificationTime(int64_t seconds);
+  // Threads that encode files ahead of the writer; 1 encodes each file on the calling
+  // thread when its turn comes. One per core unless set.
+  void SetWorkerCount(unsigned count);
+  // Whether unchanged files may take their stored bytes from the archive being
+  // replaced (the default).
+  void SetReusePrevious(bool reuse);
 
   // Performs one stage. Returns true while more stages follow; when it returns
   // false the build has ended and success tells how.
   bool BuildStep(bool& success, float& progress, std::string& text);
 
  private:
-  struct File;
-  struct Folder;
   struct Impl;
-
-  // The folder called name in the subtree of folder (folder itself included), or null.
-  static Folder* GetFolderEntry(Folder* folder, std::string_view name);
-  // Creates the folder called name below root, with every missing folder above it.
-  static Folder* CreateFolderEntry(Folder* root, std::string_view name);
-  // Whether a file at archivePath below root would share its name with a folder, or a
-  // folder on its way with a file.
-  static bool NameClash(const Folder& root, std::string_view archivePath);
-
   std::unique_ptr<Impl> m_pimpl;
 };

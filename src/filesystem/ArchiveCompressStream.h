@@ -13,10 +13,11 @@ class File;
 }
 
 // Read-only stream that inflates a stream-compressed file of an archive as it
-// goes, through a small input buffer, on its own handle from the archive's pool.
+// goes, through a fixed input buffer, on its own handle from the archive's pool.
 class ArchiveCompressStream : public ByteStream {
  public:
-  static constexpr uint32_t kInputBlockSize = 4096;
+  // Large enough that a long file costs few reads of the archive.
+  static constexpr uint32_t kInputBlockSize = 65536;
 
   ArchiveCompressStream(Archive& archive, const FileIterator& file);
   ~ArchiveCompressStream() override;

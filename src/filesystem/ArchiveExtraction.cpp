@@ -1,11 +1,8 @@
 #include "filesystem/ArchiveExtraction.h"
 
-#include <vector>
-
 #include "filesystem/Archive.h"
-#include "filesystem/ByteStream.h"
-#include "filesystem/DiskFileStream.h"
 #include "host/FileSystem.h"
+#include "host/HostFile.h"
 #include "host/HostPath.h"
 #include "host/NewFile.h"
 #include "platform/Diag.h"
@@ -21,7 +18,7 @@ TOCIterator TOCWithFolders(const Archive& archive, TOCIterator toc) {
 }  // namespace
 
 ArchiveExtraction::ArchiveExtraction(Archive& archive, std::string destinationFolder)
-    : m_archive(archive), m_destinationFolder(std::move(destinationFolder)) {
+    : m_archive(archive), m_destinationFolder(std::move(destinationFolder)), m_reader(archive) {
   m_toc = TOCWithFolders(archive, archive.TOC_begin());
   if (m_toc == archive.TOC_end()) {
     m_finished = true;
@@ -55,16 +52,17 @@ ArchiveExtraction::StepResult ArchiveExtraction::Step() {
   }
 
   m_lastFileName = m_file.GetName();
-  const bool extracted = ExtractOneFile(m_folder, m_file);
+  const StepResult result = ExtractOneFile(m_folder, m_file);
   ++m_file;
-  if (!extracted) {
+  if (result == Step_Failed) {
     ++m_failedCount;
     // Nothing can be written without the destination folder.
     if (!m_destination.IsOpen()) m_finished = true;
     return Step_Failed;
   }
+  if (result == Step_Damaged) ++m_damagedCount;
   ++m_extractedCount;
-  return Step_Extracted;
+  return result;
 }
 
 std::string ArchiveExtraction::RelativePath(const FolderIterator& folder, const FileIterator& file) {
@@ -77,13 +75,14 @@ std::string ArchiveExtraction::DestinationPath(const std::string& relativePath) 
   return host::IsInsideFolder(path, m_destinationFolder) ? path : std::string();
 }
 
-bool ArchiveExtraction::Fail(std::string text) {
+ArchiveExtraction::StepResult ArchiveExtraction::Fail(std::string text) {
   m_errorText = std::move(text);
   dbWarning("%s", m_errorText.c_str());
-  return false;
+  return Step_Failed;
 }
 
-bool ArchiveExtraction::ExtractOneFile(const FolderIterator& folder, const FileIterator& file) {
+ArchiveExtraction::StepResult ArchiveExtraction::ExtractOneFile(const FolderIterator& folder,
+                                                                const FileIterator& file) {
   const std::string relativePath = RelativePath(folder, file);
   const std::string destination = DestinationPath(relativePath);
   // The destination folder itself is the user's choice and may be reached through links.
@@ -94,38 +93,28 @@ bool ArchiveExtraction::ExtractOneFile(const FolderIterator& folder, const FileI
   if (destination.empty()) {
     return Fail("Error during extraction, file '" + relativePath + "' would lie outside the destination folder.");
   }
-  ByteStreamPtr source = m_archive.OpenStream(file);
-  if (!source) return Fail("Error during extraction, could not read file '" + relativePath + "' from the archive.");
   host::NewFile output;
   if (!m_destination.CreateFile(host::ToHostSeparators(relativePath), output)) {
     return Fail("Error during extraction, could not open file '" + destination + "' on disk for writing.");
   }
-  DiskFileStream target;
-  target.AttachHandle(&output.Contents(), Mode_Write, false);
+  host::File& target = output.Contents();
   bool writeFailed = false;
-  const uint64_t copied = CopyStream(*source, target, writeFailed);
+  const ArchiveFileReader::Result result = m_reader.Read(file, [&](const uint8_t* data, size_t size) {
+    writeFailed = target.Write(data, size) != int64_t(size);
+    return !writeFailed;
+  });
   if (writeFailed) return Fail("Error during extraction, could not write file '" + destination + "' on disk.");
-  // Damaged compressed data ends the stream early.
-  if (copied != source->GetSize()) {
+  if (result == ArchiveFileReader::Read_Failed) {
     return Fail("Error during extraction, could not read file '" + relativePath + "' from the archive.");
   }
+  target.SetModificationTime(m_reader.GetDataHeader().ModificationTime);
   if (!output.Commit()) {
     return Fail("Error during extraction, could not open file '" + destination + "' on disk for writing.");
   }
-  return true;
-}
-
-uint64_t ArchiveExtraction::CopyStream(ByteStream& source, ByteStream& destination, bool& writeFailed) {
-  std::vector<char> buffer(kCopyChunkSize);
-  uint64_t copied = 0;
-  writeFailed = false;
-  for (;;) {
-    const uint32_t count = source.Read(buffer.data(), kCopyChunkSize);
-    if (count == 0) return copied;
-    if (destination.Write(buffer.data(), count) != count) {
-      writeFailed = true;
-      return copied;
-    }
-    copied += count;
+  if (result == ArchiveFileReader::Read_Damaged) {
+    m_errorText = "File CRC mismatch '" + std::string(file.GetName()) + "'";
+    dbWarning("%s", m_errorText.c_str());
+    return Step_Damaged;
   }
+  return Step_Extracted;
 }

@@ -4,13 +4,13 @@
 #include <functional>
 #include <string>
 
+#include "filesystem/ArchiveFileReader.h"
 #include "filesystem/FileIterator.h"
 #include "filesystem/FolderIterator.h"
 #include "filesystem/TOCIterator.h"
 #include "host/DestinationFolder.h"
 
 class Archive;
-class ByteStream;
 
 // Writes every file of an archive below a destination folder, at most one file per
 // step: TOC by TOC, folder by folder, and within a folder in index order. The TOCs'
@@ -20,18 +20,21 @@ class ByteStream;
 // is followed. Each file is written beside its name and takes its place only when
 // complete, so a failed file leaves what was there before, and a link or FIFO at the
 // name is replaced rather than written through.
+//
+// Each file is checked against its CRC as it is written and gets its recorded
+// modification time; a damaged file is reported and left in place for inspection,
+// and the other files still follow.
 class ArchiveExtraction {
  public:
   enum StepResult {
     Step_Extracted,  // one file was written
+    Step_Damaged,    // one file was written, but it does not match its CRC; GetErrorText names it
     Step_Moved,      // moved on to an empty folder, or past a file not selected; nothing written
     Step_Finished,   // every file has been handled
     Step_Failed,     // a file could not be written (GetErrorText tells why); the
                      // next step goes on with the next file, unless the destination
                      // folder itself could not be opened
   };
-
-  static constexpr uint32_t kCopyChunkSize = 8096;
 
   // destinationFolder is a host path; the archive must outlive the extraction.
   ArchiveExtraction(Archive& archive, std::string destinationFolder);
@@ -43,7 +46,10 @@ class ArchiveExtraction {
 
   StepResult Step();
 
+  // Files written, damaged ones included.
   uint32_t GetExtractedCount() const { return m_extractedCount; }
+  // Files written that do not match their CRC.
+  uint32_t GetDamagedCount() const { return m_damagedCount; }
   uint32_t GetFailedCount() const { return m_failedCount; }
   uint32_t GetTotalCount() const;
   // Name (without folder) of the file the last step handled.
@@ -56,23 +62,22 @@ class ArchiveExtraction {
   // The host path the relative path is written to, or empty when it would not lie
   // inside the destination folder.
   std::string DestinationPath(const std::string& relativePath) const;
-  // Copies in kCopyChunkSize pieces until the source ends; the number of bytes
-  // copied, and writeFailed when the destination took fewer bytes than offered.
-  static uint64_t CopyStream(ByteStream& source, ByteStream& destination, bool& writeFailed);
 
  private:
-  bool ExtractOneFile(const FolderIterator& folder, const FileIterator& file);
-  bool Fail(std::string text);
+  StepResult ExtractOneFile(const FolderIterator& folder, const FileIterator& file);
+  StepResult Fail(std::string text);
 
   Archive& m_archive;
   std::string m_destinationFolder;
   Selection m_selection;
   host::DestinationFolder m_destination;  // opened with the first file
+  ArchiveFileReader m_reader;
   TOCIterator m_toc;
   FolderIterator m_folder;
   FileIterator m_file;
   bool m_finished = false;
   uint32_t m_extractedCount = 0;
+  uint32_t m_damagedCount = 0;
   uint32_t m_failedCount = 0;
   std::string m_lastFileName;
   std::string m_errorText;

@@ -25,6 +25,11 @@ inline constexpr size_t kHashKeyLength = 36;
 inline constexpr uint32_t kCompressChunkSize = 16384;
 inline constexpr uint32_t kHashChunkSize = 4096;
 
+// Files up to this length are handled whole in memory, by the writer (read and
+// deflated in one call) and by the reader (inflated in one call); longer ones are
+// streamed, so memory stays bounded whatever a file's size.
+inline constexpr uint64_t kInMemoryFileLimit = uint64_t(4) << 20;
+
 // Limits that follow from the field widths.
 inline constexpr uint32_t kMaxEntries = 65535;
 inline constexpr size_t kMaxTOCTextLength = 63;

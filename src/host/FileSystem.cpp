@@ -19,6 +19,18 @@ unsigned StatusOf(const std::string& path) {
   return kind | access;
 }
 
+FileFacts FactsOf(const std::string& path) {
+  struct stat info {};
+  FileFacts facts;
+  if (path.empty() || ::stat(path.c_str(), &info) != 0) return facts;
+  const bool folder = S_ISDIR(info.st_mode);
+  facts.status = (folder ? FileStatus_Folder : FileStatus_File) |
+                 ((info.st_mode & S_IWUSR) ? (FileStatus_Readable | FileStatus_Writable) : FileStatus_Readable);
+  if (!folder) facts.size = static_cast<int64_t>(info.st_size);
+  facts.modificationTime = static_cast<int64_t>(info.st_mtime);
+  return facts;
+}
+
 bool PathExists(const std::string& path) { return StatusOf(path) != 0; }
 
 bool IsFolder(const std::string& path) { return (StatusOf(path) & FileStatus_Folder) != 0; }

@@ -17,6 +17,14 @@ enum FileStatusBits : unsigned {
 };
 unsigned StatusOf(const std::string& path);
 
+// Status, size and modification time from one look at the disk.
+struct FileFacts {
+  unsigned status = 0;            // FileStatusBits; 0 when missing
+  int64_t size = -1;              // of a file; -1 for a folder or a missing entry
+  int64_t modificationTime = -1;  // seconds since 1970
+};
+FileFacts FactsOf(const std::string& path);
+
 bool PathExists(const std::string& path);
 bool IsFolder(const std::string& path);
 // Size in bytes of a file, or -1 when it cannot be read.

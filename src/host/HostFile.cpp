@@ -62,7 +62,9 @@ OpenResult File::Open(const std::string& path, Disposition disposition) {
     ::close(fd);
     return inUse ? OpenResult::InUse : OpenResult::Failed;
   }
-  if (plan.truncate && ::ftruncate(fd, 0) != 0) {
+  // A file created just now is empty already: truncating it would make some file
+  // systems flush it on close.
+  if (plan.truncate && info.st_size > 0 && ::ftruncate(fd, 0) != 0) {
     ::close(fd);
     return OpenResult::Failed;
   }
@@ -109,6 +111,32 @@ int64_t File::Write(const void* buffer, size_t count) {
   return static_cast<int64_t>(done);
 }
 
+int64_t File::ReadAt(void* buffer, size_t count, uint64_t position) {
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::pread(m_fd, bytes + done, count - done, static_cast<off_t>(position + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<int64_t>(done);
+}
+
+int64_t File::WriteAt(const void* buffer, size_t count, uint64_t position) {
+  const auto* bytes = static_cast<const unsigned char*>(buffer);
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::pwrite(m_fd, bytes + done, count - done, static_cast<off_t>(position + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return done == 0 ? -1 : static_cast<int64_t>(done);
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<int64_t>(done);
+}
+
 bool File::Seek(uint64_t position) {
   return ::lseek(m_fd, static_cast<off_t>(position), SEEK_SET) == static_cast<off_t>(position);
 }
@@ -135,6 +163,11 @@ bool File::AllowExecution() {
   return ::fchmod(m_fd, (info.st_mode | (0111 & ~mask)) & 07777) == 0;
 }
 bool File::SetPermissions(unsigned mode) { return ::fchmod(m_fd, static_cast<mode_t>(mode & 07777)) == 0; }
+
+bool File::SetModificationTime(int64_t seconds) {
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), 0}};
+  return ::futimens(m_fd, times) == 0;
+}
 
 namespace {
 bool SetRangeLock(int fd, short type, uint64_t offset, uint64_t length) {

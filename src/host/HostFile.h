@@ -43,6 +43,10 @@ class File {
   // writes, so anything below count means the device refused the rest.
   int64_t Read(void* buffer, size_t count);
   int64_t Write(const void* buffer, size_t count);
+  // Positioned transfers: the file position stays where it was. ReadAt stops short
+  // only at the end of the file.
+  int64_t ReadAt(void* buffer, size_t count, uint64_t position);
+  int64_t WriteAt(const void* buffer, size_t count, uint64_t position);
   bool Seek(uint64_t position);
   bool SeekToEnd();
   int64_t Tell() const;
@@ -53,6 +57,8 @@ class File {
   bool AllowExecution();
   // Sets the permission bits (07777).
   bool SetPermissions(unsigned mode);
+  // Sets the last-modification time, in seconds since 1970.
+  bool SetModificationTime(int64_t seconds);
 
   // Advisory record locks over [offset, offset + length); false when held elsewhere.
   bool LockRange(uint64_t offset, uint64_t length);

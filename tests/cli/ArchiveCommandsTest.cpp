@@ -184,12 +184,12 @@ TEST_F(CliFixture, DamagedFileDataFailsTheTestAndNeverCrashes) {
     EXPECT_EQ(test.exitCode, 1) << offset;
     EXPECT_NE(test.err.find("Archive Integrity failed"), std::string::npos) << test.err;
     EXPECT_EQ(Run({"list", "bad.big"}).exitCode, 0);
-    // Damaged compressed data ends the extraction with a message; stored data is
-    // written as found. Either way the tool ends by itself.
+    // Damaged contents fail the extraction naming the file; a damaged file name in
+    // front of the data is not covered by its CRC. Either way the tool ends by itself.
     const CliResult extract = Run({"extract", "bad.big", "out"});
     EXPECT_TRUE(extract.exitCode == 0 || extract.exitCode == 1) << extract.exitCode << extract.err;
     if (extract.exitCode == 1) {
-      EXPECT_NE(extract.err.find("Archive file partially extracted."), std::string::npos);
+      EXPECT_NE(extract.err.find("File CRC mismatch '"), std::string::npos) << extract.err;
     }
   }
 }
@@ -337,4 +337,46 @@ TEST_F(CliFixture, NamesTheFormatCannotHoldAreLeftOutAndTheArchiveStaysReadable)
   ASSERT_EQ(Run({"build", "long.arciv", "-o", "named.big"}).exitCode, 0);
   EXPECT_NE(Run({"list", "named.big"}).out.find("Archive \"" + std::string(63, 'N') + "\", 1 files"),
             std::string::npos);
+}
+
+TEST_F(CliFixture, RebuildsWithAnyNumberOfJobsOrInFullGiveTheSameArchive) {
+  BuildSample();
+  const std::string first = ReadWholeFile(Path("sample.big"));
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{"--jobs", "1"}, {"-j", "8"}, {"--full"}, {"--full", "--jobs", "1"}}) {
+    std::vector<std::string> args = {"build", "sample.arciv", "-o", "sample.big"};
+    args.insert(args.end(), options.begin(), options.end());
+    const CliResult build = Run(args);
+    ASSERT_EQ(build.exitCode, 0) << build.err;
+    EXPECT_TRUE(ReadWholeFile(Path("sample.big")) == first) << options.front();
+  }
+  EXPECT_EQ(Run({"build", "sample.arciv", "-o", "sample.big", "--jobs", "0"}).exitCode, 2);
+}
+
+TEST_F(CliFixture, ExtractionRestoresTimesAndNamesADamagedFileWhileTheOthersComeOut) {
+  BuildSample({"SOURCE_DATE_EPOCH=1700000000"});
+  const auto recorded = [this](const std::string& relative) {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               fs::last_write_time(Path("out/" + relative)).time_since_epoch() -
+               std::chrono::file_clock::from_sys(std::chrono::sys_seconds{}).time_since_epoch())
+        .count();
+  };
+  ASSERT_EQ(Run({"extract", "sample.big", "out"}).exitCode, 0);
+  for (const auto& [relative, content] : SourceFiles()) EXPECT_EQ(recorded(Lower(relative)), 1700000000) << relative;
+
+  // One byte inside the stored sound changes: its CRC no longer matches.
+  std::string bytes = ReadWholeFile(Path("sample.big"));
+  const size_t sound = bytes.find(std::string(2048, '\x01'));
+  ASSERT_NE(sound, std::string::npos);
+  bytes[sound + 1000] = '\x02';
+  m_work.Write("bad.big", bytes);
+  fs::remove_all(Path("out"));
+  const CliResult extract = Run({"extract", "bad.big", "out"});
+  EXPECT_EQ(extract.exitCode, 1);
+  EXPECT_NE(extract.err.find("File CRC mismatch 'boom.wav'"), std::string::npos) << extract.err;
+  std::map<std::string, std::string> expected;
+  for (const auto& [relative, content] : SourceFiles()) expected[Lower(relative)] = content;
+  // Left as found, for inspection.
+  expected["sound/boom.wav"][1000] = '\x02';
+  EXPECT_EQ(ReadTree(Path("out")), expected);
 }

@@ -98,7 +98,8 @@ TEST_F(ArchiveBuilderFailureTest, SourceVanishingBeforeItsDataFailsTheBuild) {
   m_tmp.Write("Data/a.txt", "a");
   const std::string gone = m_tmp.Write("Data/gone.txt", "soon gone");
   auto builder = Builder({"a.txt", "gone.txt"});
-  ASSERT_EQ(RunBuild(*builder, 5).progress.size(), 5u);  // up to the first file's data
+  // Up to the tables: encoding ahead may read any file from the next step on.
+  ASSERT_EQ(RunBuild(*builder, 3).progress.size(), 3u);
   host::RemoveFile(gone);
   const BuildRun run = RunBuild(*builder);
   EXPECT_FALSE(run.success);

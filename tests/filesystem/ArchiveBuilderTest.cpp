@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <string>
@@ -22,7 +23,17 @@ MD5::Digest KeyedDigest(std::string_view key, std::string_view bytes) {
   return md5.Final();
 }
 
-// zlib level 9 with the source fed in 16384-byte chunks, the last one finishing.
+// libdeflate level 9 over the whole source: the stored bytes of a file held in memory.
+std::string WholeDeflate(const std::string& source) {
+  libdeflate_compressor* compressor = libdeflate_alloc_compressor(9);
+  std::string out(libdeflate_zlib_compress_bound(compressor, source.size()), '\0');
+  out.resize(libdeflate_zlib_compress(compressor, source.data(), source.size(), out.data(), out.size()));
+  libdeflate_free_compressor(compressor);
+  return out;
+}
+
+// zlib level 9 with the source fed in 16384-byte chunks, the last one finishing: the
+// stored bytes of a file too long to be held in memory.
 std::string ReferenceDeflate(const std::string& source) {
   z_stream z{};
   EXPECT_EQ(deflateInit(&z, 9), Z_OK);
@@ -215,7 +226,7 @@ TEST(ArchiveBuilderTest, StepsReportProgressTextsAndCategoryLines) {
   EXPECT_EQ(text, "");
 }
 
-TEST(ArchiveBuilderTest, CompressedTypesHoldOneFinishedZlibStreamOfChunkedLevel9) {
+TEST(ArchiveBuilderTest, CompressedTypesHoldOneFinishedZlibStreamOfLevel9) {
   TempFolder tmp;
   struct Case {
     const char* name;
@@ -231,6 +242,7 @@ TEST(ArchiveBuilderTest, CompressedTypesHoldOneFinishedZlibStreamOfChunkedLevel9
       {"two_chunks_stream.txt", 32768, true, ArchiveBuilder::CT_StreamCompress},
       {"noise.bin", 50000, false, ArchiveBuilder::CT_StreamCompress},
       {"stored.bin", 20000, false, ArchiveBuilder::CT_Store},
+      {"streamed.txt", kInMemoryFileLimit + 1, true, ArchiveBuilder::CT_CompressBuffer},
   };
   ArchiveBuilder builder(tmp / "out.big", u"");
   ASSERT_EQ(builder.AddTOC("Main", "Data", tmp.MakeFolder("Data")), 0);
@@ -255,8 +267,10 @@ TEST(ArchiveBuilderTest, CompressedTypesHoldOneFinishedZlibStreamOfChunkedLevel9
     if (c.type == ArchiveBuilder::CT_Store) continue;
     if (c.size == 0) {
       EXPECT_EQ(file->StoredLength, 0u);
-    } else {
+    } else if (c.size > kInMemoryFileLimit) {
       EXPECT_EQ(a.StoredBytes(*file), ReferenceDeflate(source));
+    } else {
+      EXPECT_EQ(a.StoredBytes(*file), WholeDeflate(source));
     }
   }
   EXPECT_EQ(a.StoredBytes(*a.Find(0, "two_chunks.txt")), a.StoredBytes(*a.Find(0, "two_chunks_stream.txt")));

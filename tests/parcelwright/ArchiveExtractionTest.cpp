@@ -4,7 +4,6 @@
 
 #include "TestArchives.h"
 #include "filesystem/Archive.h"
-#include "filesystem/RamStream.h"
 #include "host/FileSystem.h"
 
 namespace {
@@ -93,20 +92,6 @@ TEST(DestinationRootTest, TheRootFolderHoldsEverything) {
   ASSERT_TRUE(archive);
   EXPECT_EQ(ArchiveExtraction(*archive, "/").DestinationPath("art\\x.txt"), "/art/x.txt");
   EXPECT_EQ(ArchiveExtraction(*archive, "/dest").DestinationPath("..\\dest2\\x.txt"), "");
-}
-
-TEST(CopyStreamTest, CopiesEverythingInPieces) {
-  std::string source(20000, '\0');
-  for (size_t i = 0; i < source.size(); ++i) source[i] = char(i * 7);
-  RamStream input;
-  input.AttachBuffer(source.data(), uint32_t(source.size()), false, Mode_Read);
-  std::string sink(20000, '\0');
-  RamStream output;
-  output.AttachBuffer(sink.data(), uint32_t(sink.size()), false, Mode_Write);
-  bool writeFailed = true;
-  EXPECT_EQ(ArchiveExtraction::CopyStream(input, output, writeFailed), 20000u);
-  EXPECT_FALSE(writeFailed);
-  EXPECT_EQ(sink, source);
 }
 
 }  // namespace

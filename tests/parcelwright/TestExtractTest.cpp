@@ -106,6 +106,17 @@ TEST_F(TestExtractTest, ExtractionReproducesTheArchiveContent) {
   EXPECT_EQ(FilesBelow(destination), expected);
 }
 
+TEST_F(TestExtractTest, DamagedFileIsExtractedAndNamedAndTheExtractionEndsAsFailed) {
+  DamageFileCRC(m_archive, 1);
+  OpenArchiveView();
+  const std::string destination = m_folder.MakeFolder("out");
+  Extract(destination);
+  EXPECT_EQ(MessageTexts(),
+            (std::vector<std::string>{"File CRC mismatch 'grass.tga'", "Archive file partially extracted."}));
+  EXPECT_EQ(FilesBelow(destination).size(), 5u);
+  EXPECT_EQ(ReadWholeFile(destination + "/art/grass.tga"), "green grass");
+}
+
 TEST_F(TestExtractTest, CancelKeepsTheFilesWrittenSoFar) {
   OpenArchiveView();
   const std::string destination = m_folder.MakeFolder("out");
@@ -139,7 +150,7 @@ TEST_F(TestExtractTest, FilesThatCannotBeWrittenAreListedAtTheEndAndTheOthersWri
   Extract(destination);
   EXPECT_EQ(MessageTexts(),
             (std::vector<std::string>{"Error during extraction, could not open file '" + destination +
-                                          "/art/rock.tga' on disk for writing.\n",
+                                          "/art/rock.tga' on disk for writing.",
                                       "Archive file partially extracted."}));
   EXPECT_EQ(ReadWholeFile(destination + "/art/grass.tga"), "green grass");
   EXPECT_EQ(ReadWholeFile(destination + "/english.ucs"), "words");
@@ -163,7 +174,7 @@ TEST_F(TestExtractTest, AFullDiskKeepsTheEarlierFiles) {
   EXPECT_EQ(MessageTexts(),
             (std::vector<std::string>{"Error during extraction, could not write file '" + out +
                                           "/art/grass.tga' on disk.\nError during extraction, could not write file '" +
-                                          out + "/art/rock.tga' on disk.\n",
+                                          out + "/art/rock.tga' on disk.",
                                       "Archive file partially extracted."}));
 }
 
@@ -192,7 +203,8 @@ TEST_F(TestExtractTest, HostileDestinationsLeaveEverythingOutsideAsItWas) {
     EXPECT_TRUE(dest.OutsideUnchanged());
     std::string errors;
     for (const std::string& failing : c.failing) {
-      errors += "Error during extraction, could not open file '" + dest.At(failing) + "' on disk for writing.\n";
+      errors += (errors.empty() ? "" : "\n") + std::string("Error during extraction, could not open file '") +
+                dest.At(failing) + "' on disk for writing.";
     }
     if (c.failing.empty()) {
       EXPECT_EQ(MessageTexts(), std::vector<std::string>{});

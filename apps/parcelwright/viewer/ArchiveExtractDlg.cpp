@@ -4,11 +4,17 @@
 
 namespace {
 // Errors listed in the closing message; a full disk would fail every file after it.
-constexpr size_t kListedErrors = 20;
+constexpr uint32_t kListedErrors = 20;
 }  // namespace
 
 ArchiveExtractDlg::ArchiveExtractDlg(Archive& archive, std::string destinationFolder, QWidget* parent)
     : ProgressDlg(parent), m_extraction(archive, std::move(destinationFolder)) {}
+
+void ArchiveExtractDlg::ListError() {
+  if (m_listed == kListedErrors) return;
+  m_errors += (m_errors.empty() ? "" : "\n") + m_extraction.GetErrorText();
+  ++m_listed;
+}
 
 void ArchiveExtractDlg::OnProgressBegin() { SetDialogCaption("Extracting Archive..."); }
 
@@ -16,19 +22,24 @@ bool ArchiveExtractDlg::OnProcessStep() {
   ProgressDlg::OnProcessStep();
   switch (m_extraction.Step()) {
     case ArchiveExtraction::Step_Finished:
-      if (m_extraction.GetFailedCount() == 0) return false;
-      if (m_extraction.GetFailedCount() > kListedErrors) {
-        const uint32_t unlisted = m_extraction.GetFailedCount() - kListedErrors;
-        m_errors += std::to_string(unlisted) + " more files could not be extracted.\n";
+      if (m_extraction.GetFailedCount() + m_extraction.GetDamagedCount() == 0) return false;
+      if (m_listed < m_extraction.GetFailedCount() + m_extraction.GetDamagedCount()) {
+        const uint32_t unlisted = m_extraction.GetFailedCount() + m_extraction.GetDamagedCount() - m_listed;
+        m_errors += "\n" + std::to_string(unlisted) + " more files could not be extracted or are damaged.";
       }
+      // Files that could not be written or are damaged end the extraction as failed,
+      // with the files named.
       Application::Instance()->ShowMessage(m_errors);
       reject();
       return false;
     case ArchiveExtraction::Step_Moved:
       return true;
     case ArchiveExtraction::Step_Failed:
-      if (m_extraction.GetFailedCount() <= kListedErrors) m_errors += m_extraction.GetErrorText() + "\n";
+      ListError();
       return true;
+    case ArchiveExtraction::Step_Damaged:
+      ListError();
+      break;
     case ArchiveExtraction::Step_Extracted:
       break;
   }

@@ -8,8 +8,9 @@
 class Archive;
 
 // Extracts an archive below a folder, one file per step of the progress window. Files
-// that cannot be written are left out; once every other file is written they are
-// reported together and the extraction ends as cancelled.
+// that cannot be written are left out, and files that do not match their CRC are
+// written as found; once every other file is written they are reported together and
+// the extraction ends as failed.
 class ArchiveExtractDlg : public ProgressDlg {
   Q_OBJECT
 
@@ -21,6 +22,10 @@ class ArchiveExtractDlg : public ProgressDlg {
   bool OnProcessStep() override;
 
  private:
+  // Adds the last step's error to the message, up to a limit.
+  void ListError();
+
   ArchiveExtraction m_extraction;
-  std::string m_errors;  // one line per failed file
+  std::string m_errors;  // one line per failed or damaged file
+  uint32_t m_listed = 0;
 };
