@@ -59,30 +59,33 @@ bool DestinationFolder::Open(const std::string& path) {
 }
 
 void DestinationFolder::Close() {
+  DropChain(0);
   if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
+}
+
+void DestinationFolder::DropChain(size_t kept) const {
+  while (m_chain.size() > kept) {
+    ::close(m_chain.back().second);
+    m_chain.pop_back();
+  }
 }
 
 int DestinationFolder::OpenFolder(const std::vector<std::string>& parts, bool create) const {
   if (m_fd < 0) return -1;
-  int current = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
-  for (const std::string& part : parts) {
-    if (current < 0) break;
-    const int next = OpenSubfolder(current, part, create);
-    const int error = errno;
-    ::close(current);
-    errno = error;
-    current = next;
+  size_t kept = 0;
+  while (kept < m_chain.size() && kept < parts.size() && m_chain[kept].first == parts[kept]) ++kept;
+  DropChain(kept);
+  for (size_t i = kept; i < parts.size(); ++i) {
+    const int next = OpenSubfolder(i == 0 ? m_fd : m_chain[i - 1].second, parts[i], create);
+    if (next < 0) return -1;
+    m_chain.emplace_back(parts[i], next);
   }
-  return current;
+  return parts.empty() ? m_fd : m_chain.back().second;
 }
 
 bool DestinationFolder::CreateFolders(const std::string& relative) {
   std::vector<std::string> parts;
-  if (!SplitBelow(relative, parts)) return false;
-  const int fd = OpenFolder(parts, true);
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
+  return SplitBelow(relative, parts) && OpenFolder(parts, true) >= 0;
 }
 
 bool DestinationFolder::CreateFile(const std::string& relative, NewFile& file) const {
@@ -91,10 +94,7 @@ bool DestinationFolder::CreateFile(const std::string& relative, NewFile& file) c
   const std::string name = parts.back();
   parts.pop_back();
   const int folder = OpenFolder(parts, true);
-  if (folder < 0) return false;
-  const bool created = file.CreateIn(folder, name);
-  ::close(folder);
-  return created;
+  return folder >= 0 && file.CreateIn(folder, name);
 }
 
 OpenResult DestinationFolder::OpenFile(const std::string& relative, File& file) const {
@@ -105,9 +105,7 @@ OpenResult DestinationFolder::OpenFile(const std::string& relative, File& file) 
   const int folder = OpenFolder(parts, false);
   if (folder < 0) return errno == ENOENT ? OpenResult::NotFound : OpenResult::Failed;
   const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  const int error = errno;
-  ::close(folder);
-  if (fd < 0) return error == ENOENT ? OpenResult::NotFound : OpenResult::Failed;
+  if (fd < 0) return errno == ENOENT ? OpenResult::NotFound : OpenResult::Failed;
   struct stat info {};
   const int flags = ::fcntl(fd, F_GETFL);
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||

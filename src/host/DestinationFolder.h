@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/HostFile.h"
@@ -40,10 +41,16 @@ class DestinationFolder {
 
  private:
   // Descriptor of the folder that `parts` name below this one, made when missing if
-  // create is set; -1 on failure.
+  // create is set; -1 on failure. It stays open for the next call and belongs to
+  // this object.
   int OpenFolder(const std::vector<std::string>& parts, bool create) const;
+  // Closes the folders of the chain after its first `kept`.
+  void DropChain(size_t kept) const;
 
   int m_fd = -1;
+  // The folders on the way to the one opened last, by name. The files of one folder
+  // come together in archives and packages, so each folder is opened or made once.
+  mutable std::vector<std::pair<std::string, int>> m_chain;
 };
 
 }  // namespace host

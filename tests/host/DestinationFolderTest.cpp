@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <map>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,13 @@ TEST_F(DestinationFolderTest, MakesMissingFoldersAndResolvesDotsByName) {
   EXPECT_EQ(m_temp.Read("dest/a/b/c.txt"), "c");
   EXPECT_EQ(m_temp.Read("dest/a/b/d.txt"), "d");
   EXPECT_TRUE(host::IsFolder(m_temp / "dest/e/f"));
+}
+
+TEST_F(DestinationFolderTest, FilesLandInTheirFoldersInAnyOrder) {
+  // Folders opened for one file are kept for the next; moving between them must not mix them up.
+  const std::vector<std::string> order = {"a/b/1", "a/c/2", "a/b/3", "d/4", "5", "a/b/c/6", "a/7", "a/b/c/8"};
+  for (const std::string& relative : order) EXPECT_TRUE(Place(relative, relative)) << relative;
+  for (const std::string& relative : order) EXPECT_EQ(m_temp.Read("dest/" + relative), relative);
 }
 
 TEST_F(DestinationFolderTest, NothingLeadsOutsideTheFolder) {
