@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "Console.h"
+#include "CountText.h"
 #include "ExitCode.h"
 #include "NamedFile.h"
 #include "PathProblem.h"
@@ -122,8 +123,7 @@ int BuildCommand::Run(Console& console) {
   }
   console.Say("Archive Created Successfully: " + m_output);
   if (leftOut > 0) {
-    console.Warning("warning: " + std::to_string(leftOut) + (leftOut == 1 ? " file" : " files") +
-                    " of the project left out (see above)");
+    console.Warning("warning: " + CountText(leftOut, "file") + " of the project left out (see above)");
   }
   return Exit_Ok;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Console.h"
+#include "CountText.h"
 #include "ExitCode.h"
 #include "NamePattern.h"
 #include "NamedFile.h"
@@ -112,13 +113,13 @@ int ExtractCommand::ToFolder(Console& console, Archive& archive) const {
   }
   console.EndProgress();
   if (extraction.GetDamagedCount() > 0) {
-    console.Error(m_archivePath + ": Archive Integrity failed, " + std::to_string(extraction.GetDamagedCount()) +
-                  " damaged files extracted as found");
+    console.Error(m_archivePath + ": Archive Integrity failed, " + CountText(extraction.GetDamagedCount(), "damaged file") +
+                  " extracted as found");
   }
   if (extraction.GetFailedCount() > 0) console.Error("Archive file partially extracted.");
   if (extraction.GetDamagedCount() > 0 || extraction.GetFailedCount() > 0) return Exit_Failed;
-  console.Say("Extracted " + std::to_string(extraction.GetExtractedCount()) + " files to " + m_destination +
-              (kept > 0 ? " (kept " + std::to_string(kept) + " existing files)" : std::string()));
+  console.Say("Extracted " + CountText(extraction.GetExtractedCount(), "file") + " to " + m_destination +
+              (kept > 0 ? " (kept " + CountText(kept, "existing file") + ")" : std::string()));
   bool everyPatternMatched = true;
   for (size_t i = 0; i < patterns.size(); ++i) {
     if (patternUsed[i]) continue;

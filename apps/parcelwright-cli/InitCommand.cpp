@@ -1,6 +1,7 @@
 #include "InitCommand.h"
 
 #include "Console.h"
+#include "CountText.h"
 #include "ConsolePrompt.h"
 #include "ExitCode.h"
 #include "NamedFile.h"
@@ -84,8 +85,8 @@ int InitCommand::Run(Console& console) {
     console.Error(project + ": cannot write the project file", WriteProblem(project));
     return Exit_Failed;
   }
-  console.Say("Created project " + m_project + ": " + std::to_string(image.GetTOCCount()) + " TOCs, " +
-              std::to_string(fileCount) + " files added" +
+  console.Say("Created project " + m_project + ": " + CountText(image.GetTOCCount(), "TOC") + ", " +
+              CountText(fileCount, "file") + " added" +
               (leftOut > 0 ? ", " + std::to_string(leftOut) + " left out" : std::string()));
   return Exit_Ok;
 }

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Console.h"
+#include "CountText.h"
 #include "ExitCode.h"
 #include "filesystem/Archive.h"
 #include "filesystem/ArchiveExtraction.h"
@@ -116,7 +117,7 @@ int ListCommand::Run(Console& console) {
     return Exit_Ok;
   }
 
-  console.Result("Archive \"" + ArchiveName(*archive) + "\", " + std::to_string(archive->GetFileCount()) + " files");
+  console.Result("Archive \"" + ArchiveName(*archive) + "\", " + CountText(archive->GetFileCount(), "file"));
   for (TOCIterator toc = archive->TOC_begin(); toc != archive->TOC_end(); ++toc) {
     std::vector<Row> rows;
     if (toc.Folder_begin() != toc.Folder_end()) FolderRows(toc.Folder_begin(), 1, rows);

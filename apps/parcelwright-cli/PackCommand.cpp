@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Console.h"
+#include "CountText.h"
 #include "ExitCode.h"
 #include "NamedFile.h"
 #include "PackageDescription.h"
@@ -105,7 +106,7 @@ int PackCommand::Run(Console& console) {
                   "disk refused the data)");
     return Exit_Failed;
   }
-  console.Say("Packed " + std::to_string(package.Files().size() + (package.HasInfoFile() ? 1 : 0)) + " files (" +
-              std::to_string(PackedBytes(package)) + " bytes) into " + m_output);
+  console.Say("Packed " + CountText(package.Files().size() + (package.HasInfoFile() ? 1 : 0), "file") + " (" +
+              CountText(PackedBytes(package), "byte") + ") into " + m_output);
   return Exit_Ok;
 }

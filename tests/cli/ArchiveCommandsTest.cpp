@@ -326,7 +326,7 @@ TEST_F(CliFixture, NamesTheFormatCannotHoldAreLeftOutAndTheArchiveStaysReadable)
                            "' not added: a folder or file name longer than 255 characters.\n"
                            "warning: 1 file of the project left out (see above)\n");
   EXPECT_EQ(Run({"test", "long.big"}).exitCode, 0);
-  EXPECT_NE(Run({"list", "long.big"}).out.find("1 files"), std::string::npos);
+  EXPECT_NE(Run({"list", "long.big"}).out.find("1 file\n"), std::string::npos);
 
   // A name of 64 to 127 characters (longer than the dialogs allow) is cut to 63.
   std::string project = m_work.Read("long.arciv");
@@ -335,7 +335,7 @@ TEST_F(CliFixture, NamesTheFormatCannotHoldAreLeftOutAndTheArchiveStaysReadable)
   project.replace(name, 6, "\"" + std::string(100, 'N') + "\"");
   m_work.Write("long.arciv", project);
   ASSERT_EQ(Run({"build", "long.arciv", "-o", "named.big"}).exitCode, 0);
-  EXPECT_NE(Run({"list", "named.big"}).out.find("Archive \"" + std::string(63, 'N') + "\", 1 files"),
+  EXPECT_NE(Run({"list", "named.big"}).out.find("Archive \"" + std::string(63, 'N') + "\", 1 file"),
             std::string::npos);
 }
 

@@ -18,7 +18,7 @@ TEST_F(InitTest, NamesEveryFileItLeavesOutAndCountsWhatItAdded) {
   EXPECT_EQ(init.exitCode, 0) << init.err;
   EXPECT_EQ(init.err, "warning: File " + Path("src/Scripts/dangling.lua") + " not added. File not found.\n" +
                           "warning: File " + Path("src/tiny.TXT") + " not added. Duplicate file.\n");
-  EXPECT_EQ(init.out, "Created project p.arciv: 1 TOCs, 6 files added, 2 left out\n");
+  EXPECT_EQ(init.out, "Created project p.arciv: 1 TOC, 6 files added, 2 left out\n");
 }
 
 TEST_F(InitTest, StorePatternsComeAheadOfTheDefaultRules) {
