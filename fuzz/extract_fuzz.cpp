@@ -4,6 +4,7 @@
 // destination or beside it, or anything but files and folders made inside it. With the first
 // byte odd, the rest gets both hashes recomputed, as in archive_fuzz.
 
+#include "FuzzCheck.h"
 #include "FuzzScratchFile.h"
 
 #include <cstdint>
@@ -18,17 +19,6 @@
 #include "host/Process.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-void Check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "broken: %s\n", what);
-    std::abort();
-  }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   host::SetDebugOutputEnabled(false);

@@ -8,6 +8,7 @@
 #include "package/PackageFormat.h"
 #include "host/WideText.h"
 
+#include "FuzzCheck.h"
 #include "FuzzScratchFile.h"
 
 #include <cstdint>
@@ -17,17 +18,6 @@
 #include <vector>
 
 using namespace PackerInternalInfo;
-
-namespace {
-
-void Check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "broken: %s\n", what);
-    std::abort();
-  }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string bytes;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <libdeflate.h>
 #include <zlib.h>
 
 #include <string>
@@ -21,15 +20,6 @@ MD5::Digest KeyedDigest(std::string_view key, std::string_view bytes) {
   MD5 md5(key);
   md5.Add(bytes.data(), bytes.size());
   return md5.Final();
-}
-
-// libdeflate level 9 over the whole source: the stored bytes of a file held in memory.
-std::string WholeDeflate(const std::string& source) {
-  libdeflate_compressor* compressor = libdeflate_alloc_compressor(9);
-  std::string out(libdeflate_zlib_compress_bound(compressor, source.size()), '\0');
-  out.resize(libdeflate_zlib_compress(compressor, source.data(), source.size(), out.data(), out.size()));
-  libdeflate_free_compressor(compressor);
-  return out;
 }
 
 // zlib level 9 with the source fed in 16384-byte chunks, the last one finishing: the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -20,6 +21,15 @@ namespace builder_test {
 inline constexpr uint32_t kARCI = DiagCategory("ARCI");
 inline constexpr uint32_t kARCW = DiagCategory("ARCW");
 inline constexpr uint32_t kARCE = DiagCategory("ARCE");
+
+// libdeflate level 9 over the whole source: the stored bytes of a file held in memory.
+inline std::string WholeDeflate(const std::string& source) {
+  libdeflate_compressor* compressor = libdeflate_alloc_compressor(9);
+  std::string out(libdeflate_zlib_compress_bound(compressor, source.size()), '\0');
+  out.resize(libdeflate_zlib_compress(compressor, source.data(), source.size(), out.data(), out.size()));
+  libdeflate_free_compressor(compressor);
+  return out;
+}
 
 // What a build reported, step by step.
 struct BuildRun {

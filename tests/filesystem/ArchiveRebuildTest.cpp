@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <libdeflate.h>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -16,14 +15,6 @@
 namespace {
 
 using namespace builder_test;
-
-std::string WholeDeflate(const std::string& source) {
-  libdeflate_compressor* compressor = libdeflate_alloc_compressor(9);
-  std::string out(libdeflate_zlib_compress_bound(compressor, source.size()), '\0');
-  out.resize(libdeflate_zlib_compress(compressor, source.data(), source.size(), out.data(), out.size()));
-  libdeflate_free_compressor(compressor);
-  return out;
-}
 
 struct SourceFile {
   std::string path;  // below Data, '/' separators
