@@ -158,7 +158,7 @@ void AddSinks(std::integer_sequence<int, Ids...>) {
 TEST(DiagDeathTest, FailedAssertionReportsAndStops) {
   EXPECT_DEATH(FailCheck(1),
                "^ *[0-9]+ diagtest\\.c    :Assertion of \\(Twice\\(value\\) == 3\\) failed\\.\n\n--stack trace--\n"
-               "0x[0-9A-F]{8,}: .*platform_tests\\)\n");
+               "0x[0-9A-F]{8,}: .*\\(/[^)\n]+\\)\n");
   EXPECT_DEATH(dbBreak(), "diagtest\\.c    :Assertion of \\(dbBreak\\) failed\\.");
 }
 

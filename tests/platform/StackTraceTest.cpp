@@ -56,7 +56,12 @@ TEST(StackTrace, FrameTextsShowAddressSymbolAndModule) {
   char address[32];
   std::snprintf(address, sizeof address, "0x%08llX: ", static_cast<unsigned long long>(trace.Address(0)));
   EXPECT_EQ(trace.Text(0).rfind(address, 0), 0u) << trace.Text(0);
-  EXPECT_NE(trace.Text(0).find("platform_tests)"), std::string::npos);
+  // The module is this program's path, cut to the cache's field when the build lies deep.
+  const std::string& text = trace.Text(0);
+  const size_t open = text.rfind('(');
+  ASSERT_NE(open, std::string::npos) << text;
+  const std::string module = text.substr(open + 1, text.size() - open - 2);
+  EXPECT_TRUE(module.ends_with("/platform_tests") || module.size() == SymbolCache::kModuleChars) << text;
 }
 
 TEST(StackTrace, CopyKeepsTheFramesAndBuildsItsOwnTexts) {
