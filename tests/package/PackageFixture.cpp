@@ -34,6 +34,20 @@ std::string PackStub(const TempFolder& temp, const std::vector<SourceFile>& file
   return package;
 }
 
+std::string PackWithTerms(const TempFolder& temp, const std::vector<SourceFile>& files, std::u16string_view agreement) {
+  const std::string terms = temp.Write("terms.txt", "Use at your own risk.\n");
+  return PackStub(temp, files, "setup", [&](PIPackage& writer) {
+    writer.SetCaption(u"Sample Setup");
+    writer.SetTitle(u"Sample Mod");
+    writer.SetVersion(u"1.2.3");
+    writer.SetSubtitle(u"A small mod");
+    writer.SetLink(u"https://example.org/mod");
+    writer.SetVersionFile(true, false, u"mod.ver", u"");
+    writer.SetInfoFile(true, true, u"About this mod:", std::u16string(agreement), u"terms.txt", u"", W(terms));
+    writer.SetDestination(false, W(temp / "dest"), u"", 0);
+  });
+}
+
 std::string WriteRawPackage(const std::string& path, const std::vector<RawFile>& files) {
   std::string bytes(kStub);
   TocWriter toc;

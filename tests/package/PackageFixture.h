@@ -35,6 +35,11 @@ std::string PackStub(const TempFolder& temp, const std::vector<SourceFile>& file
                      const std::function<void(PackerInternalInfo::PIPackage&)>& configure = {},
                      std::string_view stub = kStub);
 
+// The installer's sample package: its texts, a version file "mod.ver", terms in
+// "terms.txt" with the given agreement (empty: none to accept), and the temporary
+// folder's "dest" as destination.
+std::string PackWithTerms(const TempFolder& temp, const std::vector<SourceFile>& files, std::u16string_view agreement);
+
 // Hostile or damaged packages the writer would never make: the stub, each record's
 // data, then a TOC with these records and every group absent.
 struct RawFile {

@@ -1,7 +1,6 @@
 // The stub's questions on a terminal, answered from a script in process.
 #include "TerminalFront.h"
 #include "TerminalInstaller.h"
-#include "package/PIPackage.h"
 #include "package/PackageFixture.h"
 #include "support/TempFolder.h"
 
@@ -10,8 +9,6 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
-
-using PackerInternalInfo::PIPackage;
 
 namespace {
 
@@ -25,26 +22,15 @@ struct Terminal {
 };
 
 // Terms to accept, a version file and "dest" in the temporary folder as destination.
-std::string PackWithTerms(const TempFolder& temp) {
-  const std::string terms = temp.Write("terms.txt", "Use at your own risk.\n");
-  return PackStub(temp, {{"", "readme.txt", "hello"}, {"Data", "big.bin", PatternBytes(70000)}}, "setup",
-                  [&](PIPackage& writer) {
-                    writer.SetCaption(u"Sample Setup");
-                    writer.SetTitle(u"Sample Mod");
-                    writer.SetVersion(u"1.2.3");
-                    writer.SetSubtitle(u"A small mod");
-                    writer.SetLink(u"https://example.org/mod");
-                    writer.SetVersionFile(true, false, u"mod.ver", u"");
-                    writer.SetInfoFile(true, true, u"About this mod:", u"", u"terms.txt", u"", W(terms));
-                    writer.SetDestination(false, W(temp / "dest"), u"", 0);
-                  });
+std::string PackSample(const TempFolder& temp) {
+  return PackWithTerms(temp, {{"", "readme.txt", "hello"}, {"Data", "big.bin", PatternBytes(70000)}}, u"");
 }
 
 }  // namespace
 
 TEST(TerminalInstaller, AsksTheWindowsQuestionsAndInstalls) {
   TempFolder temp;
-  const std::string package = PackWithTerms(temp);
+  const std::string package = PackSample(temp);
   Terminal t("y\n\n");
   ASSERT_TRUE(t.installer.Initialize(W(package)));
   EXPECT_EQ(t.installer.Interactive(), 0) << t.err.str();
@@ -66,7 +52,7 @@ TEST(TerminalInstaller, RefusedTermsInstallNothing) {
   for (const char* input : {"n\n", "", "yes please\n"}) {
     TempFolder temp;
     Terminal t(input);
-    ASSERT_TRUE(t.installer.Initialize(W(PackWithTerms(temp))));
+    ASSERT_TRUE(t.installer.Initialize(W(PackSample(temp))));
     EXPECT_EQ(t.installer.Interactive(), 1) << input;
     EXPECT_EQ(t.err.str(), "setup: the terms were not accepted; nothing was installed\n") << input;
     EXPECT_FALSE(std::filesystem::exists(temp / "dest")) << input;
@@ -75,7 +61,7 @@ TEST(TerminalInstaller, RefusedTermsInstallNothing) {
 
 TEST(TerminalInstaller, AsksAgainAfterARefusedDestination) {
   TempFolder temp;
-  const std::string package = PackWithTerms(temp);
+  const std::string package = PackSample(temp);
   temp.Write("dest/mod.ver", "[version]\nversion=1.2.3\n");
   // An invalid name, then the proposed folder with the same version installed (not
   // replaced), then another folder.

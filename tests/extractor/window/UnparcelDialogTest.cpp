@@ -34,18 +34,7 @@ std::string Text(const QLabel& label) { return label.text().toStdString(); }
 // A package with every group the window shows: terms to accept, a version file,
 // two files, one in a folder, and the temporary folder's "dest" as destination.
 std::string PackFullPackage(const TempFolder& temp) {
-  const std::string terms = temp.Write("terms.txt", "Use at your own risk.\n");
-  return PackStub(temp, {{"", "readme.txt", "hello"}, {"Data\\", "big.bin", PatternBytes(200000)}}, "setup",
-                  [&](PIPackage& writer) {
-                    writer.SetCaption(u"Sample Setup");
-                    writer.SetTitle(u"Sample Mod");
-                    writer.SetVersion(u"1.2.3");
-                    writer.SetSubtitle(u"A small mod");
-                    writer.SetLink(u"https://example.org/mod");
-                    writer.SetVersionFile(true, false, u"mod.ver", u"");
-                    writer.SetInfoFile(true, true, u"About this mod:", u"I accept", u"terms.txt", u"", W(terms));
-                    writer.SetDestination(false, W(temp / "dest"), u"", 0);
-                  });
+  return PackWithTerms(temp, {{"", "readme.txt", "hello"}, {"Data\\", "big.bin", PatternBytes(200000)}}, u"I accept");
 }
 
 TEST(UnparcelDialogTest, ShowsThePackageAndAsksForTheTermsBeforeExtracting) {
