@@ -6,7 +6,8 @@
 #   test         against  unzip -tq
 #   extract (every CRC checked)  against  unzip -q
 #   rebuild after changing one file  against  zip -9 -r -u on the same change
-# Trees: a generated one, and the files of pingus-data when that package is installed.
+# Trees: a generated one, and the game data of pingus-data and hedgewars-data where
+# those packages are installed.
 # Then, once each (PEAK=0 skips it), the peak memory of build, test and extract of a
 # 1 GiB tree and of one 1 GiB file.
 # Not part of the tests. Usage: bench/compare.sh [path/to/parcelwright-cli]
@@ -119,6 +120,13 @@ compare_tree() {
   theirs=$(cd "$tree" && measure "$change; cp '$w/a.zip.orig' '$w/a.zip'" zip -q -9 -r -u "$w/a.zip" .)
   row "rebuild one change / zip -u" "$ours" "$theirs"
   cp -p "$w/changed.orig" "$changed"
+
+  # Nothing changed since the archive was made: zip says so (status 12) and writes nothing.
+  cp "$w/a.big.orig" "$w/a.big"
+  cp "$w/a.zip.orig" "$w/a.zip"
+  ours=$(measure ":" "$cli" -q build "$w/default.arciv" -o "$w/a.big")
+  theirs=$(cd "$tree" && measure ":" sh -c 'zip -q -9 -r -u "$0" . || [ $? -eq 12 ]' "$w/a.zip")
+  row "rebuild unchanged / zip -u" "$ours" "$theirs"
   rm -rf "$w"
 }
 
@@ -150,6 +158,9 @@ compare_tree generated "$work/generated"
 
 if [ -d /usr/share/games/pingus/data ]; then
   compare_tree pingus-data /usr/share/games/pingus/data
+fi
+if [ -d /usr/share/games/hedgewars/Data ]; then
+  compare_tree hedgewars-data /usr/share/games/hedgewars/Data
 fi
 
 if [ "${PEAK:-1}" != 0 ]; then

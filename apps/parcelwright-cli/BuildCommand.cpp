@@ -121,7 +121,7 @@ int BuildCommand::Run(Console& console) {
     console.Error(output + ": Failed to Create the archive", WriteProblem(output));
     return Exit_Failed;
   }
-  console.Say("Archive Created Successfully: " + m_output);
+  console.Say((builder.IsUpToDate() ? "Archive is up to date: " : "Archive Created Successfully: ") + m_output);
   if (leftOut > 0) {
     console.Warning("warning: " + CountText(leftOut, "file") + " of the project left out (see above)");
   }

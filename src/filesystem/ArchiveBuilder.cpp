@@ -1,6 +1,7 @@
 #include "filesystem/ArchiveBuilder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -51,6 +52,7 @@ struct ArchiveBuilder::Impl {
     bool streamed = false;                // too long to be encoded in memory
     const FileIterator* reuse = nullptr;  // unchanged: stored bytes from the previous archive
     uint32_t reuseCRC = 0;
+    FileDataHeader previousHeader;  // in front of the reused bytes
     bool encodedAhead = false;
     ArchiveFileEncoder::Result result = ArchiveFileEncoder::Result_Encoded;
     ArchiveFileEncoder::Encoded encoded;
@@ -70,6 +72,7 @@ struct ArchiveBuilder::Impl {
   std::optional<int64_t> m_maxModificationTime;
   unsigned m_workers = OrderedTaskPool::DefaultWorkers();
   bool m_reusePrevious = true;
+  bool m_upToDate = false;
   ArchiveDataWriter m_writer;
   std::vector<Job> m_jobs;
   std::unique_ptr<PreviousArchive> m_previous;
@@ -107,6 +110,12 @@ struct ArchiveBuilder::Impl {
   void FindReusable();
   void EncodeAhead();
   void Predict();
+  bool AnyReused() const;
+  // Whether the previous archive holds exactly what this build would write, its hash
+  // aside; the tables must be encoded.
+  bool PreviousMatches() const;
+  // The previous archive cannot be trusted: every file is built afresh.
+  bool RestartWithoutReuse(std::string& text);
   bool StepNew(std::string& text);
   bool StepOpening(bool& success, std::string& text);
   bool StepDataHeader(bool& success, float& progress, std::string& text);
@@ -137,6 +146,8 @@ int ArchiveBuilder::AddTOC(std::string_view name, std::string_view alias, std::s
 bool ArchiveBuilder::AddFile(int toc, std::string_view path, int compressionType) {
   return m_pimpl->m_layout.AddFile(toc, path, compressionType);
 }
+
+bool ArchiveBuilder::IsUpToDate() const { return m_pimpl->m_upToDate; }
 
 bool ArchiveBuilder::BuildStep(bool& success, float& progress, std::string& text) {
   text.clear();
@@ -187,9 +198,10 @@ void ArchiveBuilder::Impl::PlanJobs() {
   Predict();
 }
 
-// Compressed files whose entry in the previous archive has the same storage type and
-// length, and whose current contents have the CRC recorded there, keep their stored
-// bytes; only an intact previous archive is trusted with that.
+// Files whose entry in the previous archive has the same storage type and length,
+// and whose current contents have the CRC recorded there, keep their stored bytes.
+// Those bytes are kept only if the previous archive's hash, taken as they are copied,
+// holds at the end (StepHashing).
 void ArchiveBuilder::Impl::FindReusable() {
   m_previous = PreviousArchive::Open(m_Filename);
   if (!m_previous) return;
@@ -197,7 +209,6 @@ void ArchiveBuilder::Impl::FindReusable() {
   for (size_t i = 0; i < m_jobs.size(); ++i) {
     Job& job = m_jobs[i];
     const File& file = *job.file;
-    if (file.ct == FCT_Store) continue;
     const std::string path = file.folderName.empty() ? file.name : file.folderName + "\\" + file.name;
     const FileIterator* old = m_previous->Find(m_layout.GetTOC(file.toc).name, path);
     if (old == nullptr || old->GetCompressionType() != file.ct || old->GetFileSize() != uint64_t(file.size)) continue;
@@ -209,32 +220,28 @@ void ArchiveBuilder::Impl::FindReusable() {
     return;
   }
 
-  // Task 0 checks the previous archive's hash, the others one candidate's contents.
-  bool intact = false;
+  // With every file a candidate, the rebuild may copy nothing at all: the previous
+  // archive's hash is taken beside the checks (task 0) rather than over the copies.
+  const size_t first = candidates.size() == m_jobs.size() ? 1 : 0;
   std::vector<char> unchanged(candidates.size(), 0);  // not vector<bool>: tasks write side by side
-  std::vector<uint32_t> crcs(candidates.size(), 0);
   {
-    OrderedTaskPool checks(PoolWorkers(), 0, std::vector<uint64_t>(candidates.size() + 1, 0), [&](size_t task) {
-      if (task == 0) {
-        intact = m_previous->IsIntact();
+    OrderedTaskPool checks(PoolWorkers(), 0, std::vector<uint64_t>(candidates.size() + first, 0), [&](size_t task) {
+      if (task < first) {
+        m_previous->HashAhead();
         return;
       }
-      const Job& job = m_jobs[candidates[task - 1]];
-      uint32_t recorded = 0;
+      task -= first;
+      Job& job = m_jobs[candidates[task]];
       uint64_t length = 0;
       const uint64_t size = uint64_t(job.file->size);
-      unchanged[task - 1] = ArchiveFileEncoder::ContentCRC(job.file->diskPath, size, crcs[task - 1], length) &&
-                            length == size && m_previous->ReadCRC(*job.reuse, recorded) && recorded == crcs[task - 1];
+      unchanged[task] = ArchiveFileEncoder::ContentCRC(job.file->diskPath, size, job.reuseCRC, length) &&
+                        length == size && m_previous->ReadFileDataHeader(*job.reuse, job.previousHeader) &&
+                        job.previousHeader.CRC == job.reuseCRC;
     });
-    for (size_t task = 0; task <= candidates.size(); ++task) checks.Wait(task);
+    for (size_t task = 0; task < candidates.size() + first; ++task) checks.Wait(task);
   }
   for (size_t c = 0; c < candidates.size(); ++c) {
-    Job& job = m_jobs[candidates[c]];
-    if (intact && unchanged[c]) {
-      job.reuseCRC = crcs[c];
-    } else {
-      job.reuse = nullptr;
-    }
+    if (!unchanged[c]) m_jobs[candidates[c]].reuse = nullptr;
   }
 }
 
@@ -286,6 +293,48 @@ void ArchiveBuilder::Impl::Predict() {
   for (Job& job : m_jobs) job.file->entry.DataOffset = job.file->entry.StoredLength = 0;
 }
 
+bool ArchiveBuilder::Impl::AnyReused() const {
+  return std::any_of(m_jobs.begin(), m_jobs.end(), [](const Job& job) { return job.reuse != nullptr; });
+}
+
+bool ArchiveBuilder::Impl::PreviousMatches() const {
+  if (!m_previous || !m_tablesFinal) return false;
+  ArchiveHeader expected = m_header;
+  const ArchiveHeader& old = m_previous->GetHeader();
+  std::copy(std::begin(old.FileHash), std::end(old.FileHash), expected.FileHash);
+  std::copy(std::begin(old.HeaderHash), std::end(old.HeaderHash), expected.HeaderHash);
+  uint8_t expectedBytes[ArchiveHeader::Size];
+  uint8_t oldBytes[ArchiveHeader::Size];
+  expected.Encode(expectedBytes);
+  old.Encode(oldBytes);
+  if (std::memcmp(expectedBytes, oldBytes, sizeof oldBytes) != 0) return false;
+  for (const Job& job : m_jobs) {
+    if (job.reuse == nullptr) return false;
+    FileDataHeader dataHeader;
+    dataHeader.SetName(job.file->name);
+    dataHeader.ModificationTime = ModificationTime(*job.file);
+    dataHeader.CRC = job.reuseCRC;
+    uint8_t newBytes[FileDataHeader::Size];
+    uint8_t previousBytes[FileDataHeader::Size];
+    dataHeader.Encode(newBytes);
+    job.previousHeader.Encode(previousBytes);
+    if (std::memcmp(newBytes, previousBytes, sizeof newBytes) != 0) return false;
+  }
+  return m_previous->ReadDataHeader() == m_dataHeader;
+}
+
+bool ArchiveBuilder::Impl::RestartWithoutReuse(std::string& text) {
+  DiagCategoryMessage(kInfo, "The archive being replaced is damaged: every file is written afresh");
+  m_pool.reset();
+  m_previous.reset();
+  m_jobs.clear();
+  m_reusePrevious = false;
+  m_dataHeaderChanged = false;
+  text = "Opening File...";
+  m_state = State_Opening;
+  return true;
+}
+
 bool ArchiveBuilder::Impl::StepDataHeader(bool& success, float& progress, std::string& text) {
   // Numbering first, so that nothing is written for an archive the format cannot hold.
   uint32_t category = 0;
@@ -299,13 +348,32 @@ bool ArchiveBuilder::Impl::StepDataHeader(bool& success, float& progress, std::s
   uint8_t headerBytes[ArchiveHeader::Size];
   m_header.Encode(headerBytes);
   m_dataHeader = m_layout.EncodeDataHeader();
+  m_header.DataHeaderSize = static_cast<uint32_t>(m_dataHeader.size());
+  m_header.DataOffset = ArchiveHeader::Size + m_header.DataHeaderSize;
+
+  // A rebuild that would write the archive already there leaves it alone, once its
+  // hash proves the stored bytes; the archive ends where its last file does.
+  if (PreviousMatches()) {
+    uint64_t length = 0;
+    const uint64_t end = m_jobs.empty() ? m_header.DataOffset
+                                        : uint64_t(m_header.DataOffset) + m_jobs.back().file->entry.DataOffset +
+                                              m_jobs.back().file->entry.StoredLength;
+    if (!m_previous->IsIntact(length) || length != end) return RestartWithoutReuse(text);
+    DiagCategoryMessage(kInfo, "The archive is up to date");
+    m_writer.Discard();
+    m_previous.reset();
+    m_upToDate = true;
+    m_state = State_Ended;
+    success = true;
+    progress = 1.0f;
+    text = "Archive is up to date";
+    return false;
+  }
   // The file's copy of the header keeps zero sizes until the hashes are written.
   if (!m_writer.Append(headerBytes, sizeof headerBytes, false) ||
       !m_writer.Append(m_dataHeader.data(), m_dataHeader.size(), m_tablesFinal)) {
     return Fail(success, text, FormatText("Error Writing File: '%s'", m_Filename.c_str()));
   }
-  m_header.DataHeaderSize = static_cast<uint32_t>(m_dataHeader.size());
-  m_header.DataOffset = static_cast<uint32_t>(m_writer.GetPosition());
 
   text = "Writing Files to Archive...";
   progress = 0.1f;
@@ -428,6 +496,7 @@ bool ArchiveBuilder::Impl::WriteOneFile(Job& job, std::string& error) {
 
 bool ArchiveBuilder::Impl::StepHashing(bool& success, float& progress, std::string& text) {
   DiagCategoryMessage(kInfo, "Calculating Hash");
+  if (uint64_t length = 0; AnyReused() && !m_previous->IsIntact(length)) return RestartWithoutReuse(text);
   const std::string writeError = FormatText("Error Writing File: '%s'", m_Filename.c_str());
   if (m_dataHeaderChanged && !m_writer.Patch(ArchiveHeader::Size, m_dataHeader.data(), m_dataHeader.size()))
     return Fail(success, text, writeError);

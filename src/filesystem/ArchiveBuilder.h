@@ -15,7 +15,9 @@
 // in order; the archive's bytes do not depend on the number of workers. When the
 // path already holds a sound archive, files whose contents are unchanged (same
 // storage type, length and CRC-32) take their stored bytes from it instead of being
-// compressed again; the result is the same as a full build's.
+// compressed again; the result is the same as a full build's. Should that archive's
+// hash not hold, the build starts over without it. An archive that already holds
+// exactly what the build would write is left as it is (IsUpToDate).
 //
 // Reports go to DiagCategoryMessage: "ARCI" progress lines and archive-wide errors,
 // "ARCW" rejected files, "ARCE" rejected TOCs.
@@ -49,6 +51,9 @@ class ArchiveBuilder {
   // Performs one stage. Returns true while more stages follow; when it returns
   // false the build has ended and success tells how.
   bool BuildStep(bool& success, float& progress, std::string& text);
+  // The build succeeded without writing: the path already held the archive it would
+  // have written, every source and the archive's hash checked.
+  bool IsUpToDate() const;
 
  private:
   struct Impl;

@@ -12,7 +12,13 @@ ArchiveDataWriter::ArchiveDataWriter(std::string target) : m_target(std::move(ta
 
 ArchiveDataWriter::~ArchiveDataWriter() { Discard(); }
 
-bool ArchiveDataWriter::Open() { return m_output.Create(m_target); }
+bool ArchiveDataWriter::Open() {
+  Discard();
+  m_position = 0;
+  m_hashed = ArchiveHeader::Size;
+  m_fileHash.Restart();
+  return m_output.Create(m_target);
+}
 
 void ArchiveDataWriter::Discard() { m_output.Abandon(); }
 
@@ -29,7 +35,7 @@ bool ArchiveDataWriter::Append(const void* data, size_t size, bool settled) {
 bool ArchiveDataWriter::Patch(uint64_t position, const void* data, size_t size) {
   if (m_file.WriteAt(data, size, position) != static_cast<int64_t>(size)) return false;
   if (position + size > ArchiveHeader::Size && position < m_hashed) {
-    m_fileHash = MD5(kFileHashKey);
+    m_fileHash.Restart();
     m_hashed = ArchiveHeader::Size;
   }
   return true;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "filesystem/ArchiveFormat.h"
-#include "filesystem/MD5.h"
+#include "filesystem/HashPipe.h"
 #include "host/HostFile.h"
 #include "host/NewFile.h"
 
@@ -13,10 +13,10 @@
 // once it is complete, so a failed or abandoned build leaves an earlier file
 // untouched and a killed one leaves nothing.
 //
-// The whole-file hash is taken as the bytes go by when they are final ("settled"):
-// a build whose tables are known before its data needs no second pass. Bytes still
-// to be patched stall the hash; it catches up later by reading the file back in
-// large pieces, and a patch behind it starts it over.
+// The whole-file hash is taken on its own thread as the bytes go by when they are
+// final ("settled"): a build whose tables are known before its data needs no second
+// pass. Bytes still to be patched stall the hash; it catches up later by reading the
+// file back in large pieces, and a patch behind it starts it over.
 class ArchiveDataWriter {
  public:
   explicit ArchiveDataWriter(std::string target);
@@ -24,6 +24,7 @@ class ArchiveDataWriter {
   ArchiveDataWriter(const ArchiveDataWriter&) = delete;
   ArchiveDataWriter& operator=(const ArchiveDataWriter&) = delete;
 
+  // Starts an empty file; one opened before is discarded.
   bool Open();
   uint64_t GetPosition() const { return m_position; }
 
@@ -44,5 +45,5 @@ class ArchiveDataWriter {
   host::File& m_file = m_output.Contents();
   uint64_t m_position = 0;
   uint64_t m_hashed = ArchiveHeader::Size;  // the hash has taken every byte before this
-  MD5 m_fileHash{kFileHashKey};
+  HashPipe m_fileHash{kFileHashKey};
 };

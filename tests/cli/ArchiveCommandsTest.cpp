@@ -349,6 +349,10 @@ TEST_F(CliFixture, RebuildsWithAnyNumberOfJobsOrInFullGiveTheSameArchive) {
     const CliResult build = Run(args);
     ASSERT_EQ(build.exitCode, 0) << build.err;
     EXPECT_TRUE(ReadWholeFile(Path("sample.big")) == first) << options.front();
+    // Nothing changed: only a full build writes the archive again.
+    const bool full = std::find(args.begin(), args.end(), "--full") != args.end();
+    EXPECT_EQ(build.out, (full ? "Archive Created Successfully: " : "Archive is up to date: ") + std::string("sample.big\n"))
+        << options.front();
   }
   EXPECT_EQ(Run({"build", "sample.arciv", "-o", "sample.big", "--jobs", "0"}).exitCode, 2);
 }

@@ -3,6 +3,7 @@
 #include <utime.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "filesystem/ArchiveBuilder.h"
 #include "filesystem/ArchiveBuilderTestSupport.h"
 #include "filesystem/ArchiveImage.h"
+#include "filesystem/DiagCapture.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -156,31 +158,109 @@ TEST_F(ArchiveRebuildTest, UnchangedFilesKeepTheirStoredBytesAndChangedOnesAreEn
   }
 }
 
+// A previous archive that does not open is passed over; one whose damage shows only
+// in its whole-file hash (in bytes that are copied, or in bytes between them) is found
+// out while its bytes are copied, and the build starts over without it.
 TEST_F(ArchiveRebuildTest, DamagedOrForeignPreviousArchiveIsIgnored) {
   const std::string target = m_tmp / "out.big";
   ASSERT_TRUE(Build(target, 2, true));
   const std::string sound = ReadWholeFile(target);
-  const std::string expected = FullBuild();
-  ASSERT_TRUE(sound == expected);
+  ASSERT_TRUE(sound == FullBuild());
 
+  const BuiltArchive a = BuiltArchive::Read(target);
+  const FileEntry& first = a.files.front();
   std::string damagedData = sound;
   damagedData[damagedData.size() - 10] ^= 0x40;  // inside the last file's stored bytes
+  std::string damagedGap = sound;
+  // The modification time in the header in front of a file's stored bytes.
+  damagedGap[a.header.DataOffset + first.DataOffset - 8] ^= 0x01;
   std::string damagedHeader = sound;
   damagedHeader[ArchiveHeader::Size + 30] ^= 0x01;
   const struct {
     const char* label;
     std::string bytes;
+    bool foundByHash;
   } previous[] = {
-      {"damaged data", damagedData},
-      {"damaged tables", damagedHeader},
-      {"not an archive", "just some text"},
-      {"cut short", sound.substr(0, sound.size() / 2)},
+      {"damaged data", damagedData, true},
+      {"damaged bytes between files", damagedGap, true},
+      {"damaged tables", damagedHeader, false},
+      {"not an archive", "just some text", false},
+      {"cut short", sound.substr(0, sound.size() / 2), false},
   };
-  for (const auto& p : previous) {
-    SCOPED_TRACE(p.label);
-    m_tmp.Write("out.big", p.bytes);
-    ASSERT_TRUE(Build(target, 2, true));
-    EXPECT_TRUE(ReadWholeFile(target) == expected);
+  // Unchanged, the hash is taken before anything is copied; with a file of another
+  // length, over the copies.
+  for (const bool oneChanged : {false, true}) {
+    SCOPED_TRACE(oneChanged ? "one file changed" : "nothing changed");
+    if (oneChanged) m_tmp.Write("Data/folder3/file3.txt", "another length");
+    const std::string full = FullBuild();
+    for (const auto& p : previous) {
+      SCOPED_TRACE(p.label);
+      m_tmp.Write("out.big", p.bytes);
+      DiagCapture diag;
+      ArchiveBuilder builder(target, u"Rebuilt");
+      builder.SetWorkerCount(2);
+      ASSERT_EQ(builder.AddTOC("Main", "Data", m_root), 0);
+      for (const SourceFile& file : m_files) ASSERT_TRUE(builder.AddFile(0, file.path, file.type));
+      ASSERT_TRUE(RunBuild(builder).success);
+      EXPECT_FALSE(builder.IsUpToDate());
+      EXPECT_TRUE(ReadWholeFile(target) == full);
+      const std::vector<std::string> info = diag.Messages(kARCI);
+      const bool restarted =
+          std::find(info.begin(), info.end(), "The archive being replaced is damaged: every file is written afresh") !=
+          info.end();
+      EXPECT_EQ(restarted, p.foundByHash);
+    }
+  }
+}
+
+// A rebuild that would write the archive already there leaves the file alone; any
+// difference the archive would show (a time, the name, a file) writes it again.
+TEST_F(ArchiveRebuildTest, UnchangedRebuildLeavesTheArchiveAsItIs) {
+  const std::string target = m_tmp / "out.big";
+  struct stat built {};
+  const auto rebuild = [&](std::u16string_view name, bool& upToDate) {
+    ArchiveBuilder builder(target, name);
+    builder.SetWorkerCount(2);
+    builder.SetMaxModificationTime(1700000000);
+    EXPECT_EQ(builder.AddTOC("Main", "Data", m_root), 0);
+    for (const SourceFile& file : m_files) EXPECT_TRUE(builder.AddFile(0, file.path, file.type));
+    const bool success = RunBuild(builder).success;
+    upToDate = builder.IsUpToDate();
+    return success;
+  };
+  bool upToDate = false;
+  ASSERT_TRUE(rebuild(u"Rebuilt", upToDate));
+  EXPECT_FALSE(upToDate);
+  ASSERT_EQ(stat(target.c_str(), &built), 0);
+
+  const struct {
+    const char* label;
+    std::function<void()> change;
+    std::u16string name;
+    bool upToDate;
+  } rows[] = {
+      {"nothing", [] {}, u"Rebuilt", true},
+      {"a source touched below the time cap", [&] { m_tmp.Write("Data/folder0/file0.txt", m_tmp.Read("Data/folder0/file0.txt")); },
+       u"Rebuilt", true},
+      {"another archive name", [] {}, u"Renamed", false},
+      {"a stored file's contents, same length", [&] {
+         std::string content = m_tmp.Read("Data/folder0/file0.txt");
+         content[3] ^= 1;
+         m_tmp.Write("Data/folder0/file0.txt", content);
+       }, u"Renamed", false},
+      {"back to the first name", [] {}, u"Rebuilt", false},
+      {"nothing again", [] {}, u"Rebuilt", true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    row.change();
+    struct stat before {};
+    ASSERT_EQ(stat(target.c_str(), &before), 0);
+    ASSERT_TRUE(rebuild(row.name, upToDate));
+    EXPECT_EQ(upToDate, row.upToDate);
+    struct stat after {};
+    ASSERT_EQ(stat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino == before.st_ino, row.upToDate);
   }
 }
 

@@ -67,6 +67,7 @@ void CreateArchiveDlg::OnProcessDone() {
   SetCounterText("Done Writing Archive...");
   const char* message = kSucceeded;
   if (m_success) {
+    if (m_builder->IsUpToDate()) message = kUpToDate;
     GetCancelButton()->setEnabled(false);
   } else {
     SetCounterText("Error Writing Archive...");

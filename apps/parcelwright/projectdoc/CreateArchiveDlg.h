@@ -19,6 +19,7 @@ class CreateArchiveDlg : public ProgressDlg {
 
  public:
   static constexpr const char* kSucceeded = "Archive Created Successfully";
+  static constexpr const char* kUpToDate = "Archive is up to date";
   static constexpr const char* kFailed = "Failed to Create the archive";
 
   explicit CreateArchiveDlg(QWidget* parent = nullptr);
