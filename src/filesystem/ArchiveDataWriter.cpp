@@ -5,6 +5,7 @@
 namespace {
 
 constexpr size_t kReadBackChunkSize = size_t(1) << 20;
+constexpr uint64_t kWritebackPiece = uint64_t(8) << 20;
 
 }  // namespace
 
@@ -15,6 +16,7 @@ ArchiveDataWriter::~ArchiveDataWriter() { Discard(); }
 bool ArchiveDataWriter::Open() {
   Discard();
   m_position = 0;
+  m_writtenBack = 0;
   m_hashed = ArchiveHeader::Size;
   m_fileHash.Restart();
   return m_output.Create(m_target);
@@ -29,6 +31,11 @@ bool ArchiveDataWriter::Append(const void* data, size_t size, bool settled) {
     m_hashed += size;
   }
   m_position += size;
+  // The device takes the archive while the rest is made, not all of it at the sync.
+  if (m_position - m_writtenBack >= kWritebackPiece) {
+    m_file.StartWriteback(m_writtenBack, m_position - m_writtenBack);
+    m_writtenBack = m_position;
+  }
   return true;
 }
 

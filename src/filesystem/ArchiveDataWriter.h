@@ -44,6 +44,7 @@ class ArchiveDataWriter {
   host::NewFile m_output;
   host::File& m_file = m_output.Contents();
   uint64_t m_position = 0;
+  uint64_t m_writtenBack = 0;  // writing to the device has been started for every byte before this
   uint64_t m_hashed = ArchiveHeader::Size;  // the hash has taken every byte before this
   HashPipe m_fileHash{kFileHashKey};
 };

@@ -3,9 +3,12 @@
 namespace {
 
 constexpr size_t kSpareBlocks = 16;
+// Small pieces join the last block still waiting, up to this size: a block each
+// would cost a wake-up each.
+constexpr size_t kSmallPiece = size_t(64) << 10;
+constexpr size_t kJoinedBlock = size_t(1) << 20;
 
 }  // namespace
-
 
 HashPipe::HashPipe(std::string_view key) : m_key(key), m_md5(key), m_thread([this] { Work(); }) {}
 
@@ -20,19 +23,23 @@ HashPipe::~HashPipe() {
 
 void HashPipe::Add(const void* data, size_t size) {
   if (size == 0) return;
+  const auto* bytes = static_cast<const uint8_t*>(data);
   std::vector<uint8_t> block;
   {
     std::unique_lock lock(m_lock);
     // A single block larger than the limit is taken once nothing else waits.
     m_taken.wait(lock, [this, size] { return m_pendingBytes == 0 || m_pendingBytes + size <= kMaxPending; });
     m_pendingBytes += size;
+    if (size <= kSmallPiece && !m_pending.empty() && m_pending.back().size() + size <= kJoinedBlock) {
+      m_pending.back().insert(m_pending.back().end(), bytes, bytes + size);
+      return;
+    }
     if (!m_spare.empty()) {
       block = std::move(m_spare.back());
       m_spare.pop_back();
     }
   }
   // Copied outside the lock, so the hash goes on meanwhile.
-  const auto* bytes = static_cast<const uint8_t*>(data);
   block.assign(bytes, bytes + size);
   {
     std::lock_guard lock(m_lock);
@@ -74,6 +81,8 @@ void HashPipe::Work() {
     m_busy = false;
     m_pendingBytes -= block.size();
     if (block.capacity() <= kMaxPending && m_spare.size() < kSpareBlocks) m_spare.push_back(std::move(block));
-    m_taken.notify_all();
+    // The feeder waits for room or for the end; waking it for every block would make
+    // it add one block per wake-up.
+    if (m_pendingBytes <= kMaxPending / 2) m_taken.notify_all();
   }
 }

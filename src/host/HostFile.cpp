@@ -154,6 +154,10 @@ bool File::Truncate(uint64_t size) { return ::ftruncate(m_fd, static_cast<off_t>
 
 bool File::Sync() { return ::fsync(m_fd) == 0; }
 
+void File::StartWriteback(uint64_t position, uint64_t count) {
+  static_cast<void>(::sync_file_range(m_fd, off_t(position), off_t(count), SYNC_FILE_RANGE_WRITE));
+}
+
 bool File::AllowExecution() {
   struct stat info {};
   if (::fstat(m_fd, &info) != 0) return false;

@@ -53,6 +53,9 @@ class File {
   int64_t Size() const;
   bool Truncate(uint64_t size);
   bool Sync();
+  // Starts writing the range to the device without waiting for it, so that a later
+  // Sync has less left to wait for. Only a hint: nothing fails if it is not taken.
+  void StartWriteback(uint64_t position, uint64_t count);
   // Adds the execute permissions that the process's umask lets new files have.
   bool AllowExecution();
   // Sets the permission bits (07777).

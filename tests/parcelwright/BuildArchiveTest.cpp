@@ -124,6 +124,18 @@ TEST_F(BuildArchiveTest, TheBuiltArchiveOpensInTheViewerWhenWanted) {
   EXPECT_EQ(Frame().windowTitle().toStdString(), "Parcelwright - mod.big");
 }
 
+TEST_F(BuildArchiveTest, RebuildingAnUnchangedProjectSaysTheArchiveIsUpToDate) {
+  // Each build: its message, then no to opening the archive.
+  m_prompt.answers = {UserPrompt::Answer_Ok, UserPrompt::Answer_No, UserPrompt::Answer_Ok, UserPrompt::Answer_No};
+  BuildAndPressOk();
+  const std::string built = ReadWholeFile(m_archive);
+  BuildAndPressOk();
+  const std::string openQuestion = "Open the archive '" + m_archive + "' now?";
+  EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Archive Created Successfully", openQuestion,
+                                                      "Archive is up to date", openQuestion}));
+  EXPECT_TRUE(ReadWholeFile(m_archive) == built);
+}
+
 TEST_F(BuildArchiveTest, CancelledFileChoiceBuildsNothing) {
   Frame().ExecuteCommand(Command_BuildArchive);
   EXPECT_EQ(m_prompt.asked.back().caption, "Build Archive");
