@@ -104,17 +104,7 @@ OpenResult DestinationFolder::OpenFile(const std::string& relative, File& file) 
   parts.pop_back();
   const int folder = OpenFolder(parts, false);
   if (folder < 0) return errno == ENOENT ? OpenResult::NotFound : OpenResult::Failed;
-  const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? OpenResult::NotFound : OpenResult::Failed;
-  struct stat info {};
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
-      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    ::close(fd);
-    return OpenResult::Failed;
-  }
-  file.Adopt(fd);
-  return OpenResult::Ok;
+  return OpenRegularAt(folder, name, O_NOFOLLOW, file);
 }
 
 }  // namespace host

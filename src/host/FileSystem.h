@@ -7,11 +7,13 @@
 // Folder and file operations on host paths, as the Windows kernel offered them.
 namespace host {
 
-// Status bits of a disk entry: 0 when missing; 1 folder or 2 anything else,
-// plus 0x100 when readable and 0x200 when also writable (owner's write bit).
+// Status bits of a disk entry: 0 when missing; 1 folder or 2 anything else, 2 with 4
+// for a regular file (not a FIFO, socket or device), plus 0x100 when readable and 0x200
+// when also writable (owner's write bit).
 enum FileStatusBits : unsigned {
   FileStatus_Folder = 0x1,
   FileStatus_File = 0x2,
+  FileStatus_Regular = 0x4,
   FileStatus_Readable = 0x100,
   FileStatus_Writable = 0x200,
 };
@@ -27,6 +29,9 @@ FileFacts FactsOf(const std::string& path);
 
 bool PathExists(const std::string& path);
 bool IsFolder(const std::string& path);
+// Whether the path leads to an existing file that is neither a folder nor special (a
+// FIFO, socket or device), which no input may be: reading one can block forever.
+bool IsRegularFile(const std::string& path);
 // Size in bytes of a file, or -1 when it cannot be read.
 int64_t FileSizeOf(const std::string& path);
 // Seconds since 1970 of the last modification, or -1.
