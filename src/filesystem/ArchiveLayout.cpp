@@ -115,7 +115,7 @@ bool ArchiveLayout::AddFile(int toc, std::string_view path, int compressionType)
     return false;
   }
   // Reading a FIFO or a device could block the build for ever.
-  if ((facts.status & host::FileStatus_Regular) == 0) {
+  if (!facts.regular) {
     DiagCategoryMessage(kFileWarning, "Warning: File '%s' is not a regular file.", diskPath.c_str());
     return false;
   }

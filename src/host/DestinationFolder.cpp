@@ -55,6 +55,7 @@ int OpenSubfolder(int at, const std::string& name, bool create) {
 bool DestinationFolder::Open(const std::string& path) {
   Close();
   m_fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (m_fd >= 0) NewFile::RemoveLeftovers(m_fd);
   return m_fd >= 0;
 }
 
@@ -78,6 +79,7 @@ int DestinationFolder::OpenFolder(const std::vector<std::string>& parts, bool cr
   for (size_t i = kept; i < parts.size(); ++i) {
     const int next = OpenSubfolder(i == 0 ? m_fd : m_chain[i - 1].second, parts[i], create);
     if (next < 0) return -1;
+    if (create) NewFile::RemoveLeftovers(next);
     m_chain.emplace_back(parts[i], next);
   }
   return parts.empty() ? m_fd : m_chain.back().second;

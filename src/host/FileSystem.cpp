@@ -14,9 +14,7 @@ namespace host {
 namespace {
 
 unsigned StatusBits(const struct stat& info) {
-  const unsigned kind = S_ISDIR(info.st_mode)   ? FileStatus_Folder
-                        : S_ISREG(info.st_mode) ? FileStatus_File | FileStatus_Regular
-                                                : FileStatus_File;
+  const unsigned kind = S_ISDIR(info.st_mode) ? FileStatus_Folder : FileStatus_File;
   const unsigned access = (info.st_mode & S_IWUSR) ? (FileStatus_Readable | FileStatus_Writable) : FileStatus_Readable;
   return kind | access;
 }
@@ -34,6 +32,7 @@ FileFacts FactsOf(const std::string& path) {
   FileFacts facts;
   if (path.empty() || ::stat(path.c_str(), &info) != 0) return facts;
   facts.status = StatusBits(info);
+  facts.regular = S_ISREG(info.st_mode);
   if (!S_ISDIR(info.st_mode)) facts.size = static_cast<int64_t>(info.st_size);
   facts.modificationTime = static_cast<int64_t>(info.st_mtime);
   return facts;
@@ -43,7 +42,10 @@ bool PathExists(const std::string& path) { return StatusOf(path) != 0; }
 
 bool IsFolder(const std::string& path) { return (StatusOf(path) & FileStatus_Folder) != 0; }
 
-bool IsRegularFile(const std::string& path) { return (StatusOf(path) & FileStatus_Regular) != 0; }
+bool IsRegularFile(const std::string& path) {
+  struct stat info {};
+  return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
 
 int64_t FileSizeOf(const std::string& path) {
   struct stat info {};

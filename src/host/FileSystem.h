@@ -7,13 +7,11 @@
 // Folder and file operations on host paths, as the Windows kernel offered them.
 namespace host {
 
-// Status bits of a disk entry: 0 when missing; 1 folder or 2 anything else, 2 with 4
-// for a regular file (not a FIFO, socket or device), plus 0x100 when readable and 0x200
-// when also writable (owner's write bit).
+// Status bits of a disk entry: 0 when missing; 1 folder or 2 anything else,
+// plus 0x100 when readable and 0x200 when also writable (owner's write bit).
 enum FileStatusBits : unsigned {
   FileStatus_Folder = 0x1,
   FileStatus_File = 0x2,
-  FileStatus_Regular = 0x4,
   FileStatus_Readable = 0x100,
   FileStatus_Writable = 0x200,
 };
@@ -24,6 +22,7 @@ struct FileFacts {
   unsigned status = 0;            // FileStatusBits; 0 when missing
   int64_t size = -1;              // of a file; -1 for a folder or a missing entry
   int64_t modificationTime = -1;  // seconds since 1970
+  bool regular = false;           // a file, and no FIFO, socket or device
 };
 FileFacts FactsOf(const std::string& path);
 

@@ -14,8 +14,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <mutex>
-#include <set>
 #include <string_view>
 #include <utility>
 
@@ -68,18 +66,18 @@ bool Before(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
-// Hidden files that a killed run left in the folder, each folder looked at once per
-// process. A file goes only when it was last written before this process started and
-// no live NewFile holds its lock: a NewFile keeps one from its start to its end.
-void RemoveLeftovers(int folder) {
-  static std::mutex s_lock;
-  static std::set<std::pair<dev_t, ino_t>> s_cleaned;
-  struct stat self {};
-  if (::fstat(folder, &self) != 0) return;
-  {
-    const std::lock_guard<std::mutex> guard(s_lock);
-    if (!s_cleaned.emplace(self.st_dev, self.st_ino).second) return;
-  }
+// The kill test's stop between linking the hidden name and renaming it into place.
+void KillHereIfAsked() {
+  if (std::getenv("PARCELWRIGHT_KILL_BEFORE_RENAME") != nullptr) ::raise(SIGKILL);
+}
+
+bool LacksUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
+}  // namespace
+
+// A file goes only when it was last written before this process started and no live
+// NewFile holds its lock: a NewFile keeps one from its start to its end.
+void NewFile::RemoveLeftovers(int folder) {
   const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR* dir = listing < 0 ? nullptr : ::fdopendir(listing);
   if (dir == nullptr) {
@@ -99,19 +97,11 @@ void RemoveLeftovers(int folder) {
   ::closedir(dir);
 }
 
-// The kill test's stop between linking the hidden name and renaming it into place.
-void KillHereIfAsked() {
-  if (std::getenv("PARCELWRIGHT_KILL_BEFORE_RENAME") != nullptr) ::raise(SIGKILL);
-}
-
-bool LacksUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
-
-}  // namespace
-
 bool NewFile::Create(const std::string& path) {
   const std::string folder = FolderOf(path);
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
+  RemoveLeftovers(fd);
   const bool created = CreateIn(fd, std::string(NameOf(path)));
   ::close(fd);
   return created;
@@ -122,7 +112,6 @@ bool NewFile::CreateIn(int folder, const std::string& name) {
   if (!IsPlainName(name)) return false;
   m_folder = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
   if (m_folder < 0) return false;
-  RemoveLeftovers(m_folder);
   const int fd = ::openat(m_folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, kNewFileMode);
   if (fd < 0) {
     const int error = errno;
@@ -140,7 +129,6 @@ bool NewFile::CreateHiddenIn(int folder, const std::string& name) {
   if (!IsPlainName(name)) return false;
   m_folder = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
   if (m_folder < 0) return false;
-  RemoveLeftovers(m_folder);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::string hidden = HiddenName(name);
     if (hidden.empty()) break;

@@ -17,10 +17,11 @@ namespace host {
 //
 // Hidden names have one form, ".NAME.pw-new-" and 16 random hexadecimal digits, which
 // nobody can predict. What a killed process left under one (during a commit, or
-// written under it) is removed by the next NewFile in that folder, in the first
-// process that starts after the kill: such a file predates the process, and no live
-// NewFile holds its lock. With PARCELWRIGHT_KILL_BEFORE_RENAME set in the environment,
-// a commit kills its own process right before the rename, for the test of that.
+// written under it) is removed by the next write into that folder in a process that
+// started after the kill (Create, and DestinationFolder for every folder it writes
+// into): such a file predates the process, and no live NewFile holds its lock. With
+// PARCELWRIGHT_KILL_BEFORE_RENAME set in the environment, a commit kills its own
+// process right before the rename, for the test of that.
 class NewFile {
  public:
   NewFile() = default;
@@ -34,6 +35,8 @@ class NewFile {
   bool CreateIn(int folder, const std::string& name);
   // What CreateIn falls back to where the file system has no unnamed files.
   bool CreateHiddenIn(int folder, const std::string& name);
+  // Removes the hidden files that killed runs left in the open folder.
+  static void RemoveLeftovers(int folder);
 
   bool IsOpen() const { return m_file.IsOpen(); }
   // The contents, open for reading and writing.

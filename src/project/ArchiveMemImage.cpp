@@ -175,8 +175,8 @@ int ArchiveMemImage::AddProjectFile(size_t index, const std::string& path) {
   }
   for (const ProjectFile& file : folder->m_files)
     if (host::EqualsNoCase(file.m_path, clean)) return AddFile_Duplicate;
-  const unsigned status = host::StatusOf(clean);
-  if ((status & host::FileStatus_File) != 0 && (status & host::FileStatus_Regular) == 0) {
+  const host::FileFacts facts = host::FactsOf(clean);
+  if ((facts.status & host::FileStatus_File) != 0 && !facts.regular) {
     dbWarning("File %s not added. Not a regular file.", clean.c_str());
     return AddFile_NotRegular;
   }

@@ -173,10 +173,7 @@ TEST_F(LuaConfigSandboxTest, ParsingStopsAtTheTimeLimit) {
     const auto [loaded, seconds] = TimedDoFile(config, ToolPath(c.file));
     EXPECT_EQ(loaded, c.loads);
     EXPECT_LT(seconds, kBudget * 2);
-    bool found = false;
-    for (const std::string& line : log.Texts())
-      found = found || line.find("script runs longer than 0.1 seconds") != std::string::npos;
-    EXPECT_EQ(found, !c.loads);
+    EXPECT_EQ(Logged(log, "script runs longer than 0.1 seconds"), !c.loads);
     // A refused parse runs nothing of the file.
     EXPECT_EQ(config.GetType("Archive") == LuaConfig::LT_Table, c.loads);
     ExpectUsable(config);

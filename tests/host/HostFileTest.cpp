@@ -85,12 +85,12 @@ TEST(FileSystem, StatusBitsForFilesAndFolders) {
   const std::string file = temp.Write("f.txt", "x");
   const std::string folder = temp.MakeFolder("d");
   EXPECT_EQ(host::StatusOf(temp / "missing"), 0u);
-  EXPECT_EQ(host::StatusOf(file), 0x306u);
+  EXPECT_EQ(host::StatusOf(file), 0x302u);
   EXPECT_EQ(host::StatusOf(folder), 0x301u);
   EXPECT_EQ(host::StatusOf(temp.MakeFifo("fifo")), 0x302u);
   ASSERT_TRUE(host::SetWritable(file, false));
   ASSERT_TRUE(host::SetWritable(folder, false));
-  EXPECT_EQ(host::StatusOf(file), 0x106u);
+  EXPECT_EQ(host::StatusOf(file), 0x102u);
   EXPECT_EQ(host::StatusOf(folder), 0x101u);
   host::SetWritable(folder, true);
 }

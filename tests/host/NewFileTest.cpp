@@ -154,35 +154,34 @@ TEST_F(NewFileTest, LeftoversOfEarlierRunsGoWithTheNextFileInTheFolder) {
       {".f.txt.pw-new-0123456789abcde", true, false, false},
       {"g.txt.pw-new-0123456789abcdef", true, false, false},
   };
-  for (const Start& start : kStarts) {
-    SCOPED_TRACE(start.what);
-    const std::string folder = m_temp.MakeFolder(start.what);
-    std::vector<int> held;
-    for (const auto& c : cases) {
-      const std::string path = m_temp.Write(std::string(start.what) + "/" + c.name, "leftover");
-      if (c.old) {
-        const struct timespec yesterday[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 86400, 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), yesterday, 0), 0);
-      }
-      if (c.held) {
-        held.push_back(::open(path.c_str(), O_RDONLY));
-        ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);
-      }
+  const struct timespec yesterday[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 86400, 0}};
+  std::vector<int> held;
+  for (const auto& c : cases) {
+    const std::string path = m_temp.Write("dest/" + c.name, "leftover");
+    if (c.old) {
+      ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), yesterday, 0), 0);
     }
-    const std::string oldFolder = m_temp.MakeFolder(std::string(start.what) + "/.h.pw-new-0123456789abcdef");
-    const struct timespec yesterday[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 86400, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, oldFolder.c_str(), yesterday, 0), 0);
-
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    host::NewFile file;
-    ASSERT_TRUE(start.create(file, fd, "new.txt"));
-    ASSERT_TRUE(Write(file, "new") && file.Commit());
-    ::close(fd);
-    for (const int h : held) ::close(h);
-    for (const auto& c : cases) EXPECT_EQ(host::PathExists(folder + "/" + c.name), !c.removed) << c.name;
-    EXPECT_TRUE(host::IsFolder(oldFolder));
-    EXPECT_EQ(m_temp.Read(std::string(start.what) + "/new.txt"), "new");
+    if (c.held) {
+      held.push_back(::open(path.c_str(), O_RDONLY));
+      ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);
+    }
   }
+  ASSERT_EQ(::utimensat(AT_FDCWD, m_temp.MakeFolder("dest/.h.pw-new-0123456789abcdef").c_str(), yesterday, 0), 0);
+  // A file of a NewFile at work, however old, is its own.
+  host::NewFile working;
+  ASSERT_TRUE(working.CreateHiddenIn(m_fd, "working.txt"));
+  ASSERT_TRUE(Write(working, "working"));
+  ASSERT_EQ(::futimens(working.Contents().Descriptor(), yesterday), 0);
+
+  host::NewFile file;
+  ASSERT_TRUE(file.Create(m_folder + "/new.txt"));
+  ASSERT_TRUE(Write(file, "new") && file.Commit());
+  for (const int h : held) ::close(h);
+  for (const auto& c : cases) EXPECT_EQ(host::PathExists(m_folder + "/" + c.name), !c.removed) << c.name;
+  EXPECT_TRUE(host::IsFolder(m_folder + "/.h.pw-new-0123456789abcdef"));
+  ASSERT_TRUE(working.Commit());
+  EXPECT_EQ(m_temp.Read("dest/working.txt"), "working");
+  EXPECT_EQ(m_temp.Read("dest/new.txt"), "new");
 }
 
 TEST_F(NewFileTest, NamesThatAreNotPlainAreRefused) {
