@@ -222,7 +222,8 @@ bool ReadInfo(Reader& reader, PIPackage& package) {
                       RecordFolder(reader.Get("info", "folder")), host::ToWide(path));
   if (!package.HasInfoFile()) {
     return reader.Fail("[info] cannot pack " + path + " as '" + name +
-                       "': a missing, unreadable or not a regular file, or a name or folder the package format refuses");
+                       "': a missing or unreadable file, not a regular file, or a name or folder the package "
+                       "format refuses");
   }
   return true;
 }
