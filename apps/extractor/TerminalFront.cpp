@@ -1,6 +1,7 @@
 #include "TerminalFront.h"
 
 #include "host/HostPath.h"
+#include "host/TerminalText.h"
 
 #include <istream>
 #include <ostream>
@@ -16,15 +17,17 @@ void TerminalFront::AnswerUnattended(bool overwrite, bool quiet) {
 }
 
 void TerminalFront::Say(const std::string& line) {
-  if (!m_quiet) m_out << line << '\n' << std::flush;
+  if (!m_quiet) Result(line);
 }
 
-void TerminalFront::Result(const std::string& line) { m_out << line << '\n' << std::flush; }
+void TerminalFront::Result(const std::string& line) { m_out << host::ShowControls(line) << '\n' << std::flush; }
 
-void TerminalFront::Error(const std::string& line) { m_err << m_programName << ": " << line << '\n' << std::flush; }
+void TerminalFront::Error(const std::string& line) {
+  m_err << host::ShowControls(m_programName + ": " + line) << '\n' << std::flush;
+}
 
 bool TerminalFront::AskLine(const std::string& prompt, std::string& answer) {
-  m_out << prompt << std::flush;
+  m_out << host::ShowControls(prompt) << std::flush;
   if (std::getline(m_in, answer)) return true;
   // The prompt's line ends here, so what follows starts on a line of its own.
   m_out << '\n';

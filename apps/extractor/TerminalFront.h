@@ -9,6 +9,8 @@
 
 // The installer's window on a terminal: the same questions asked as lines, or, for an
 // unattended install, answered from the command line; the log printed as it grows.
+// Every text is printed with its control characters shown escaped: most come from the
+// package.
 class TerminalFront : public ExtractorQuestions, public ExtractorDisplay {
  public:
   // Messages are prefixed with the program's name.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "host/Process.h"
+#include "host/TerminalText.h"
 
 Console::Console(bool quiet) : m_quiet(quiet), m_bar(stderr, !quiet && host::IsTerminal(stderr)) {}
 
@@ -18,8 +19,8 @@ void Console::Write(const void* bytes, size_t size) {
 
 void Console::Result(std::string_view text) {
   m_bar.Clear();
-  Write(text.data(), text.size());
-  Write("\n", 1);
+  const std::string shown = host::ShowControls(text) + '\n';
+  Write(shown.data(), shown.size());
 }
 
 void Console::Data(const void* bytes, size_t size) { Write(bytes, size); }
@@ -31,8 +32,8 @@ void Console::Say(std::string_view text) {
 
 void Console::Warning(std::string_view text) {
   m_bar.Clear();
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fputc('\n', stderr);
+  const std::string shown = host::ShowControls(text) + '\n';
+  std::fwrite(shown.data(), 1, shown.size(), stderr);
   std::fflush(stderr);
 }
 
@@ -50,9 +51,13 @@ void Console::Error(std::string_view text, std::string_view cause) {
   Error(line);
 }
 
+void Console::Progress(double fraction, std::string_view text) { m_bar.Show(fraction, host::ShowControls(text)); }
+
 bool Console::EndOutput() {
   if (m_outputError == 0 && std::fflush(stdout) != 0) m_outputError = errno ? errno : EIO;
   if (m_outputError == 0) return true;
+  // A reader that stopped early (head) wants no more, not an explanation.
+  if (m_outputError == EPIPE) return false;
   Error(std::string("cannot write to standard output: ") + std::strerror(m_outputError));
   return false;
 }

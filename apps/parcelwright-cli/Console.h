@@ -7,7 +7,8 @@
 
 // Where the tool's output goes: results on standard output, errors and warnings on
 // standard error, and a progress bar on standard error when that is a terminal.
-// --quiet silences the chatter and the bar, never results, warnings or errors.
+// --quiet silences the chatter and the bar, never results, warnings or errors. Texts
+// may hold names from files: all but Data show control characters escaped.
 class Console {
  public:
   explicit Console(bool quiet);
@@ -28,11 +29,11 @@ class Console {
   // No such file." Without a cause, the error alone.
   void Error(std::string_view text, std::string_view cause);
 
-  void Progress(double fraction, std::string_view text) { m_bar.Show(fraction, text); }
+  void Progress(double fraction, std::string_view text);
   void EndProgress() { m_bar.Clear(); }
 
-  // Flushes standard output; false, after saying why, when anything written to it was
-  // lost (a full disk, a closed pipe).
+  // Flushes standard output; false when anything written to it was lost, after saying
+  // why (a full disk), or quietly when the reader closed the pipe.
   bool EndOutput();
 
  private:

@@ -28,6 +28,8 @@ int InfoCommand::Run(Console& console) {
                                    {"size", statistics.m_sizeBytes},
                                    {"stored", statistics.m_storedBytes},
                                    {"ratio", ratio}};
-  console.Result(document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+  // In ASCII: JSON's own escapes show every control character, and the console's are
+  // not needed.
+  console.Result(document.dump(2, ' ', true, nlohmann::ordered_json::error_handler_t::replace));
   return Exit_Ok;
 }

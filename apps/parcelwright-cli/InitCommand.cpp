@@ -22,6 +22,8 @@ std::string NotAddedText(const std::string& path, int result) {
       return "File " + path + " not added. Duplicate file.";
     case ArchiveMemImage::AddFile_NotFound:
       return "File " + path + " not added. File not found.";
+    case ArchiveMemImage::AddFile_NotRegular:
+      return "File " + path + " not added. Not a regular file.";
     default:
       return "File " + path + " not added. It must reside under the root folder.";
   }

@@ -113,7 +113,9 @@ int ListCommand::Run(Console& console) {
     }
     const nlohmann::ordered_json document = {
         {"archive", m_archivePath}, {"name", ArchiveName(*archive)}, {"tocs", tocs}, {"files", std::move(files)}};
-    console.Result(document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    // In ASCII: JSON's own escapes show every control character, and the console's are
+    // not needed.
+    console.Result(document.dump(2, ' ', true, nlohmann::ordered_json::error_handler_t::replace));
     return Exit_Ok;
   }
 

@@ -76,8 +76,8 @@ std::string PackCommand::InputAt(const std::string& output, const PIPackage& pac
 }
 
 int PackCommand::Run(Console& console) {
-  if (!m_stub.empty() && !(host::StatusOf(m_stub) & host::FileStatus_File)) {
-    console.Error(m_stub + ": stub program not found");
+  if (!m_stub.empty() && !host::IsRegularFile(m_stub)) {
+    console.Error(m_stub + ": cannot use the stub program", ReadProblem(m_stub));
     return Exit_Failed;
   }
   PIPackage package(PIPackage::Role_Writer);

@@ -166,6 +166,8 @@ bool AddFolder(Reader& reader, PIPackage& package, const std::string& folder, co
     if (entry.isFolder) {
       const std::u16string sub = PackerInternalInfo::JoinPathName(recordFolder, host::ToWide(entry.name)) + u"\\";
       if (!AddFolder(reader, package, path, sub, visited)) return false;
+    } else if (!host::IsRegularFile(path)) {
+      reader.GetConsole().Warning("warning: " + path + " is not a regular file and left out");
     } else if (!AddFile(reader, package, path, recordFolder)) {
       return false;
     }
@@ -220,7 +222,8 @@ bool ReadInfo(Reader& reader, PIPackage& package) {
                       RecordFolder(reader.Get("info", "folder")), host::ToWide(path));
   if (!package.HasInfoFile()) {
     return reader.Fail("[info] cannot pack " + path + " as '" + name +
-                       "': a missing or unreadable file, or a name or folder the package format refuses");
+                       "': a missing or unreadable file, not a regular file, or a name or folder the package "
+                       "format refuses");
   }
   return true;
 }
@@ -267,6 +270,7 @@ bool ReadFiles(Reader& reader, PIPackage& package) {
       const std::u16string base = recordFolder.empty() ? recordFolder : PackerInternalInfo::JoinPathName(recordFolder, u"");
       if (!AddFolder(reader, package, path, base, visited)) return false;
     } else if (host::PathExists(path)) {
+      if (!host::IsRegularFile(path)) return reader.Fail(Where(section, "source") + " is not a regular file: " + path);
       if (!AddFile(reader, package, path, recordFolder)) return false;
     } else {
       return reader.Fail(Where(section, "source") + " not found: " + path);

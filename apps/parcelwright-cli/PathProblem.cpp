@@ -15,6 +15,8 @@ std::string ReadProblem(const std::string& path) {
       return "no such file";
     case host::OpenResult::Denied:
       return "permission denied";
+    case host::OpenResult::NotRegular:
+      return "not a regular file";
     default:
       return {};
   }

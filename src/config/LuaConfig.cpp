@@ -2,6 +2,8 @@
 
 #include <lua5.1/lua.hpp>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -24,6 +26,9 @@ namespace {
 
 // Instructions between two looks at the instruction budget.
 constexpr int kHookInterval = 1000;
+// Bytes of text the parser gets between two looks at the processor-time budget: long
+// literals that collide in the interpreter's string hash make parsing quadratic.
+constexpr size_t kParsePiece = 4096;
 
 // Registry keys: their addresses are unique light userdata.
 char s_implKey;
@@ -73,24 +78,57 @@ void CreateEnvironment(lua_State* L) {
   lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
+// Processor time of the outermost run against its limit, which covers parsing as much
+// as running.
+struct TimeBudget {
+  std::clock_t started = 0;
+  double seconds = LuaConfig::kTimeLimit;
+
+  using Text = char[64];
+
+  bool Spent() const { return double(std::clock() - started) > seconds * CLOCKS_PER_SEC; }
+  const char* Describe(Text& text) const {
+    std::snprintf(text, sizeof text, "script runs longer than %g seconds", seconds);
+    return text;
+  }
+  // Ends the run with an error (never returns); the text lives in an array, which the
+  // interpreter's longjmp may skip.
+  int Raise(lua_State* L) const {
+    Text text;
+    return luaL_error(L, "%s", Describe(text));
+  }
+};
+
+struct ChunkRun {
+  const char* data;
+  size_t size;
+  const TimeBudget* budget;
+  size_t fed;
+  int status;
+};
+
+// Hands the parser the next piece of the chunk once the budget allows it.
+const char* NextPiece(lua_State* L, void* ud, size_t* size) {
+  auto* run = static_cast<ChunkRun*>(ud);
+  if (run->fed > 0 && run->budget->Spent()) run->budget->Raise(L);
+  *size = std::min(kParsePiece, run->size - run->fed);
+  const char* piece = run->data + run->fed;
+  run->fed += *size;
+  return *size > 0 ? piece : nullptr;
+}
+
 // Pushes the compiled chunk, or an error message; text only, never a precompiled chunk.
-int LoadChunk(lua_State* L, const char* data, size_t size) {
-  if (size > 0 && data[0] == LUA_SIGNATURE[0]) {
+int LoadChunk(lua_State* L, ChunkRun& run) {
+  if (run.size > 0 && run.data[0] == LUA_SIGNATURE[0]) {
     lua_pushliteral(L, "precompiled chunks are not accepted");
     return LUA_ERRSYNTAX;
   }
-  const int status = luaL_loadbuffer(L, data, size, "");
+  const int status = lua_load(L, NextPiece, &run, "");
   if (status != 0) return status;
   PushRegistry(L, &s_environmentKey);
   lua_setfenv(L, -2);
   return 0;
 }
-
-struct ChunkRun {
-  const char* data;
-  size_t size;
-  int status;
-};
 
 // Loads and runs one chunk; a failure that the message handler did not see is reported
 // here. Runs through lua_cpcall.
@@ -98,10 +136,12 @@ int RunChunk(lua_State* L) {
   auto* run = static_cast<ChunkRun*>(lua_touserdata(L, 1));
   lua_pushcfunction(L, LuaConfigNatives::ErrorMessage);
   const int handler = lua_gettop(L);
-  int status = LoadChunk(L, run->data, run->size);
-  if (status == 0) status = lua_pcall(L, 0, 0, handler);
+  int status = LoadChunk(L, *run);
+  const bool loaded = status == 0;
+  if (loaded) status = lua_pcall(L, 0, 0, handler);
   run->status = status;
-  if (status == 0 || status == LUA_ERRRUN) return 0;
+  // The handler has seen the errors of the run, not those that ended the parse.
+  if (status == 0 || (loaded && status == LUA_ERRRUN)) return 0;
   if (status == LUA_ERRMEM) {
     void* ud = nullptr;
     lua_getallocf(L, &ud);
@@ -161,16 +201,14 @@ struct LuaConfig::Impl {
   // at the start of the outermost one.
   int m_runDepth = 0;
   long m_ticks = 0;
-  std::clock_t m_started = 0;
+  TimeBudget m_budget;
 
   static void CountHook(lua_State* L, lua_Debug*) {
     PushRegistry(L, &s_implKey);
     auto* impl = static_cast<Impl*>(lua_touserdata(L, -1));
     lua_pop(L, 1);
     if (++impl->m_ticks > kInstructionLimit / kHookInterval) luaL_error(L, "script runs too long");
-    if (std::clock() - impl->m_started > std::clock_t(kTimeLimit) * CLOCKS_PER_SEC) {
-      luaL_error(L, "script runs longer than %d seconds", kTimeLimit);
-    }
+    if (impl->m_budget.Spent()) impl->m_budget.Raise(L);
   }
 
   bool Run(const char* data, size_t size);
@@ -184,15 +222,21 @@ bool LuaConfig::Impl::Run(const char* data, size_t size) {
   }
   if (m_runDepth++ == 0) {
     m_ticks = 0;
-    m_started = std::clock();
+    m_budget.started = std::clock();
     m_mem.SetLimit(kScriptMemoryLimit);
     m_mem.SetBlockLimit(kBlockLimit);
   }
   // A failure of the protected call itself means too little memory even for the report.
-  ChunkRun run{data, size, LUA_ERRMEM};
+  ChunkRun run{data, size, &m_budget, 0, LUA_ERRMEM};
   {
     host::ScopedClassicLocale locale;
     Protected(L, RunChunk, &run, true);
+  }
+  // A file that dofilepath ran may have spent the budget, and its caller gone on.
+  if (m_runDepth == 1 && run.status == 0 && m_budget.Spent()) {
+    TimeBudget::Text text;
+    Protected(L, ReportError, const_cast<char*>(m_budget.Describe(text)), true);
+    run.status = LUA_ERRRUN;
   }
   if (--m_runDepth == 0) {
     m_mem.SetLimit(LuaMem::kNoLimit);
@@ -235,6 +279,8 @@ LuaConfig::~LuaConfig() {
   lua_close(m_pimpl->m_state);
   delete m_pimpl;
 }
+
+void LuaConfig::SetTimeLimit(double seconds) { m_pimpl->m_budget.seconds = seconds; }
 
 lua_State* LuaConfig::GetState() const {
   dbAssert(m_pimpl != 0 && m_pimpl->m_state != 0);

@@ -42,7 +42,8 @@ class LuaConfig {
   // Limits of one run, nested dofilepath runs included.
   static constexpr size_t kScriptMemoryLimit = size_t(256) << 20;
   static constexpr long kInstructionLimit = 100'000'000;
-  // Processor seconds; the largest project the format allows loads in well under one.
+  // Processor seconds for parsing and running; the largest project the format allows
+  // loads in well under one.
   static constexpr int kTimeLimit = 5;
   // No string (nor any other single block) may pass this; far above the largest a
   // project needs, it keeps every instruction short enough for the time limit.
@@ -56,6 +57,9 @@ class LuaConfig {
   ~LuaConfig();
   LuaConfig(const LuaConfig&) = delete;
   LuaConfig& operator=(const LuaConfig&) = delete;
+
+  // Replaces kTimeLimit, for tests that show a budget spent without waiting for it.
+  void SetTimeLimit(double seconds);
 
   lua_State* GetState() const;
   // The current "_LuaConfigName"; empty when a chunk made it anything but a text.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/FileSystem.h"
+#include "host/HostFile.h"
 #include "host/Process.h"
 
 namespace {
@@ -63,7 +64,10 @@ bool ExtractorConfigFile::Load(const char* fileName) {
   if (!fileName || !*fileName) return IsLoaded();
   SetPath(fileName);
   Clear();
-  FileHandle file(std::fopen(fileName, "r"));
+  host::File opened;
+  FileHandle file(opened.Open(fileName, host::Disposition::ReadExisting) == host::OpenResult::Ok
+                      ? opened.ReleaseToStream("r")
+                      : nullptr);
   return Parse(file.get());
 }
 

@@ -67,6 +67,8 @@ ArchiveOpenError Archive::Open(const std::string& fileName) {
       return fail(Error::Error_NotFound);
     case host::OpenResult::Denied:
       return fail(Error::Error_Denied);
+    case host::OpenResult::NotRegular:
+      return fail(Error::Error_NotRegular);
     default:
       return fail(Error::Error_Unreadable);
   }

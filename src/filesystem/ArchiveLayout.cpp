@@ -114,6 +114,11 @@ bool ArchiveLayout::AddFile(int toc, std::string_view path, int compressionType)
     DiagCategoryMessage(kFileWarning, "Warning: File '%s' wasn't found.", diskPath.c_str());
     return false;
   }
+  // Reading a FIFO or a device could block the build for ever.
+  if (!facts.regular) {
+    DiagCategoryMessage(kFileWarning, "Warning: File '%s' is not a regular file.", diskPath.c_str());
+    return false;
+  }
 
   const std::string archivePath = ToArchiveName(relative);
   // Readers refuse both, so the archive would be lost.

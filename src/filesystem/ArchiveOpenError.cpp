@@ -12,6 +12,8 @@ std::string ArchiveOpenError::Text() const {
       return "a folder, not an archive";
     case Error_Denied:
       return "permission denied";
+    case Error_NotRegular:
+      return "not a regular file";
     case Error_Unreadable:
       return "the file cannot be read";
     case Error_Empty:

@@ -10,6 +10,7 @@ struct ArchiveOpenError {
     Error_NotFound,
     Error_Folder,
     Error_Denied,
+    Error_NotRegular,     // a FIFO, socket or device
     Error_Unreadable,
     Error_Empty,
     Error_NotArchive,     // the file does not start with the archive signature

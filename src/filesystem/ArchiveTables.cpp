@@ -39,10 +39,12 @@ std::string_view LastComponent(std::string_view folderName) {
 }
 
 // Extraction writes a folder's files and subfolders side by side, so no two of them
-// may share a name.
+// may share a name; the format compares names without regard to case, and so do the
+// disks that archives are made for.
 bool NamesAreUnique(std::vector<std::string_view>& names) {
-  std::sort(names.begin(), names.end());
-  return std::adjacent_find(names.begin(), names.end()) == names.end();
+  std::sort(names.begin(), names.end(),
+            [](std::string_view a, std::string_view b) { return host::CompareNoCase(a, b) < 0; });
+  return std::adjacent_find(names.begin(), names.end(), host::EqualsNoCase) == names.end();
 }
 
 // Every file's FileDataHeader and stored bytes lie in the data area without sharing a
@@ -93,7 +95,9 @@ bool ArchiveTables::Decode(const uint8_t* dataHeader, uint32_t size, uint32_t da
   uint32_t nextFolder = 0;
   uint32_t nextFile = 0;
   for (const TOCEntry& toc : tocs) {
-    if (!IsTerminated(toc.Alias, TOCEntry::TextSize) || !IsTerminated(toc.Name, TOCEntry::TextSize)) return false;
+    if (!IsTerminated(toc.Alias, TOCEntry::TextSize) || !IsTerminated(toc.Name, TOCEntry::TextSize) ||
+        host::HasControlCharacter(toc.Alias) || host::HasControlCharacter(toc.Name))
+      return false;
     if (toc.FirstFolder != nextFolder || toc.FolderEnd <= toc.FirstFolder || toc.FolderEnd > folders.size() ||
         toc.RootFolder != toc.FirstFolder || toc.FirstFile != nextFile || toc.FileEnd < toc.FirstFile ||
         toc.FileEnd > files.size())

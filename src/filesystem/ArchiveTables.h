@@ -17,7 +17,8 @@ struct ArchiveTables {
   // Decodes a data header of size bytes and checks everything the reader relies on:
   // table layout, TOC ranges in order, every folder and file claimed by exactly one
   // parent of its own TOC, names terminated inside the string database, safe as
-  // relative paths, free of control characters and unique within their folder, valid
+  // relative paths, free of control characters (TOC names and aliases too) and unique
+  // within their folder without regard to case, valid
   // storage types, and every file's data with its FileDataHeader inside the data area
   // of a file of fileSize bytes (which starts at dataOffset), sharing no byte with
   // another file's. False for anything else.

@@ -55,6 +55,7 @@ int OpenSubfolder(int at, const std::string& name, bool create) {
 bool DestinationFolder::Open(const std::string& path) {
   Close();
   m_fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (m_fd >= 0) NewFile::RemoveLeftovers(m_fd);
   return m_fd >= 0;
 }
 
@@ -78,6 +79,7 @@ int DestinationFolder::OpenFolder(const std::vector<std::string>& parts, bool cr
   for (size_t i = kept; i < parts.size(); ++i) {
     const int next = OpenSubfolder(i == 0 ? m_fd : m_chain[i - 1].second, parts[i], create);
     if (next < 0) return -1;
+    if (create) NewFile::RemoveLeftovers(next);
     m_chain.emplace_back(parts[i], next);
   }
   return parts.empty() ? m_fd : m_chain.back().second;
@@ -104,17 +106,7 @@ OpenResult DestinationFolder::OpenFile(const std::string& relative, File& file) 
   parts.pop_back();
   const int folder = OpenFolder(parts, false);
   if (folder < 0) return errno == ENOENT ? OpenResult::NotFound : OpenResult::Failed;
-  const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? OpenResult::NotFound : OpenResult::Failed;
-  struct stat info {};
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
-      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    ::close(fd);
-    return OpenResult::Failed;
-  }
-  file.Adopt(fd);
-  return OpenResult::Ok;
+  return OpenRegularAt(folder, name, O_NOFOLLOW, file);
 }
 
 }  // namespace host

@@ -11,22 +11,29 @@
 
 namespace host {
 
-unsigned StatusOf(const std::string& path) {
-  struct stat info {};
-  if (path.empty() || ::stat(path.c_str(), &info) != 0) return 0;
+namespace {
+
+unsigned StatusBits(const struct stat& info) {
   const unsigned kind = S_ISDIR(info.st_mode) ? FileStatus_Folder : FileStatus_File;
   const unsigned access = (info.st_mode & S_IWUSR) ? (FileStatus_Readable | FileStatus_Writable) : FileStatus_Readable;
   return kind | access;
+}
+
+}  // namespace
+
+unsigned StatusOf(const std::string& path) {
+  struct stat info {};
+  if (path.empty() || ::stat(path.c_str(), &info) != 0) return 0;
+  return StatusBits(info);
 }
 
 FileFacts FactsOf(const std::string& path) {
   struct stat info {};
   FileFacts facts;
   if (path.empty() || ::stat(path.c_str(), &info) != 0) return facts;
-  const bool folder = S_ISDIR(info.st_mode);
-  facts.status = (folder ? FileStatus_Folder : FileStatus_File) |
-                 ((info.st_mode & S_IWUSR) ? (FileStatus_Readable | FileStatus_Writable) : FileStatus_Readable);
-  if (!folder) facts.size = static_cast<int64_t>(info.st_size);
+  facts.status = StatusBits(info);
+  facts.regular = S_ISREG(info.st_mode);
+  if (!S_ISDIR(info.st_mode)) facts.size = static_cast<int64_t>(info.st_size);
   facts.modificationTime = static_cast<int64_t>(info.st_mtime);
   return facts;
 }
@@ -34,6 +41,11 @@ FileFacts FactsOf(const std::string& path) {
 bool PathExists(const std::string& path) { return StatusOf(path) != 0; }
 
 bool IsFolder(const std::string& path) { return (StatusOf(path) & FileStatus_Folder) != 0; }
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info {};
+  return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
 
 int64_t FileSizeOf(const std::string& path) {
   struct stat info {};

@@ -22,11 +22,15 @@ struct FileFacts {
   unsigned status = 0;            // FileStatusBits; 0 when missing
   int64_t size = -1;              // of a file; -1 for a folder or a missing entry
   int64_t modificationTime = -1;  // seconds since 1970
+  bool regular = false;           // a file, and no FIFO, socket or device
 };
 FileFacts FactsOf(const std::string& path);
 
 bool PathExists(const std::string& path);
 bool IsFolder(const std::string& path);
+// Whether the path leads to an existing file that is neither a folder nor special (a
+// FIFO, socket or device), which no input may be: reading one can block forever.
+bool IsRegularFile(const std::string& path);
 // Size in bytes of a file, or -1 when it cannot be read.
 int64_t FileSizeOf(const std::string& path);
 // Seconds since 1970 of the last modification, or -1.

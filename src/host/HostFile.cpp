@@ -28,6 +28,11 @@ OpenPlan PlanFor(Disposition disposition) {
   return {O_RDONLY, LOCK_SH, false};
 }
 
+OpenResult FailureOfOpen() {
+  if (errno == ENOENT) return OpenResult::NotFound;
+  return errno == EACCES || errno == EPERM ? OpenResult::Denied : OpenResult::Failed;
+}
+
 }  // namespace
 
 File::~File() { Close(); }
@@ -42,14 +47,35 @@ File& File::operator=(File&& other) noexcept {
   return *this;
 }
 
+OpenResult OpenRegularAt(int at, const std::string& name, int flags, File& file) {
+  file.Close();
+  if (name.empty()) return OpenResult::Failed;
+  const int fd = ::openat(at, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags);
+  if (fd < 0) return FailureOfOpen();
+  struct stat info {};
+  const bool known = ::fstat(fd, &info) == 0;
+  const int status = known && S_ISREG(info.st_mode) ? ::fcntl(fd, F_GETFL) : -1;
+  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return !known || S_ISDIR(info.st_mode) || S_ISREG(info.st_mode) ? OpenResult::Failed : OpenResult::NotRegular;
+  }
+  file.Adopt(fd);
+  return OpenResult::Ok;
+}
+
 OpenResult File::Open(const std::string& path, Disposition disposition) {
   Close();
   if (path.empty()) return OpenResult::Failed;
   const OpenPlan plan = PlanFor(disposition);
-  const int fd = ::open(path.c_str(), plan.flags | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    if (errno == ENOENT) return OpenResult::NotFound;
-    return errno == EACCES || errno == EPERM ? OpenResult::Denied : OpenResult::Failed;
+  int fd = -1;
+  if (disposition == Disposition::ReadExisting) {
+    File regular;
+    const OpenResult opened = OpenRegularAt(AT_FDCWD, path, 0, regular);
+    if (opened != OpenResult::Ok) return opened;
+    fd = std::exchange(regular.m_fd, -1);
+  } else {
+    fd = ::open(path.c_str(), plan.flags | O_CLOEXEC, 0644);
+    if (fd < 0) return FailureOfOpen();
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {

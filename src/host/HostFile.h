@@ -16,7 +16,8 @@ enum class Disposition {
   AppendExisting,    // write at the end; must exist; no sharing
 };
 
-enum class OpenResult { Ok, NotFound, Denied, InUse, Failed };
+// NotRegular: a FIFO, socket or device where a file to read was expected.
+enum class OpenResult { Ok, NotFound, Denied, InUse, NotRegular, Failed };
 
 // A thin owner of an operating-system file handle. Calls report failure by return
 // value; callers above decide whether that is a user's error or a broken expectation.
@@ -29,6 +30,7 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
+  // ReadExisting opens only a regular file (see OpenRegularAt).
   OpenResult Open(const std::string& path, Disposition disposition);
   // Adopts an already open descriptor (without taking its sharing lock).
   void Adopt(int fd);
@@ -70,6 +72,13 @@ class File {
  private:
   int m_fd = -1;
 };
+
+// Opens name, relative to the open folder `at` (AT_FDCWD: the current folder), for
+// reading when it is a regular file, judged on the open descriptor: it is opened
+// without blocking, so a FIFO cannot hold the open, and switched to blocking reads once
+// known to be a file. A FIFO, socket or device is NotRegular, a folder Failed. Flags
+// adds open flags such as O_NOFOLLOW. No sharing lock is taken.
+OpenResult OpenRegularAt(int at, const std::string& name, int flags, File& file);
 
 // Calls read(buffer, count) until `count` bytes arrived or it reports the end (0):
 // the number read, or -1 when a read failed.

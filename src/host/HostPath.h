@@ -31,15 +31,11 @@ std::string CleanPath(std::string_view path);
 bool HasDotComponent(std::string_view path);
 // Whether `path` lies below `folder` (not the folder itself), after cleaning both.
 bool IsInsideFolder(std::string_view path, std::string_view folder);
-// Whether a text holds a control character (below 0x20, or 0x7F), which no name of the
-// formats may hold: they cannot be file names where the formats come from.
-template <class Char>
-bool HasControlCharacter(std::basic_string_view<Char> text) {
-  for (const Char c : text) {
-    if (static_cast<uint32_t>(c) < 0x20 || c == 0x7F) return true;
-  }
-  return false;
-}
+// Whether a text holds a control character (C0: below 0x20; DEL; C1: U+0080 to U+009F,
+// in UTF-8 for narrow texts), which no name of the formats may hold: they cannot be
+// file names where the formats come from, and a terminal obeys them.
+bool HasControlCharacter(std::string_view text);
+bool HasControlCharacter(std::u16string_view text);
 // ASCII case-insensitive comparison, as the formats compare names.
 bool EqualsNoCase(std::string_view a, std::string_view b);
 int CompareNoCase(std::string_view a, std::string_view b);

@@ -9,10 +9,19 @@ namespace host {
 // A file that appears at its name only once it is complete. It is written as an
 // unnamed file in the target's folder and linked into place by Commit, replacing
 // whatever stood at the name (a file, a link or a FIFO, never written through; a
-// folder stays and fails the commit). A process killed before Commit leaves nothing.
-// Where the file system has no unnamed files it is written under a hidden name that
-// nobody can predict, created exclusively without following links, and removed
-// whenever the file is not committed.
+// folder stays and fails the commit): linked to a hidden name beside it, then renamed
+// over it. Where the file system has no unnamed files it is written under the hidden
+// name from the start, created exclusively without following links, and removed
+// whenever the file is not committed. A process killed before Commit leaves nothing
+// else.
+//
+// Hidden names have one form, ".NAME.pw-new-" and 16 random hexadecimal digits, which
+// nobody can predict. What a killed process left under one (during a commit, or
+// written under it) is removed by the next write into that folder in a process that
+// started after the kill (Create, and DestinationFolder for every folder it writes
+// into): such a file predates the process, and no live NewFile holds its lock. With
+// PARCELWRIGHT_KILL_BEFORE_RENAME set in the environment, a commit kills its own
+// process right before the rename, for the test of that.
 class NewFile {
  public:
   NewFile() = default;
@@ -26,6 +35,8 @@ class NewFile {
   bool CreateIn(int folder, const std::string& name);
   // What CreateIn falls back to where the file system has no unnamed files.
   bool CreateHiddenIn(int folder, const std::string& name);
+  // Removes the hidden files that killed runs left in the open folder.
+  static void RemoveLeftovers(int folder);
 
   bool IsOpen() const { return m_file.IsOpen(); }
   // The contents, open for reading and writing.

@@ -165,6 +165,11 @@ void PIPackage::ParseTOC(host::File& file) {
     if (ranges[i].first < ranges[i - 1].second) Corrupted();
   }
   if (FindDuplicateRecord() != nullptr) Corrupted();
+  // These become names on disk and lines of a desktop entry.
+  for (const std::u16string* text : {&m_versionFileName, &m_versionFileFolder, &m_shortcutTargetName,
+                                     &m_shortcutTargetFolder, &m_shortcutName, &m_shortcutFolder, &m_shortcutArguments}) {
+    if (host::HasControlCharacter(std::u16string_view(*text))) Corrupted();
+  }
 }
 
 std::vector<const PIFileRecord*> PIPackage::Records() const {
@@ -178,7 +183,10 @@ std::vector<const PIFileRecord*> PIPackage::Records() const {
 const PIFileRecord* PIPackage::FindDuplicateRecord() const {
   std::set<std::u16string> paths;
   for (const PIFileRecord* record : Records()) {
-    if (!paths.insert(RecordPath(record->folder, record->name)).second) return record;
+    // Places differing only in case are one file on the disks packages are made for.
+    std::u16string path = RecordPath(record->folder, record->name);
+    for (char16_t& c : path) c = c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
+    if (!paths.insert(std::move(path)).second) return record;
   }
   return nullptr;
 }
@@ -406,8 +414,9 @@ bool PIPackage::DoFillFileInfo(const std::u16string& name, const std::u16string&
   std::u16string recordFolder = WithTrailingBackslash(folder);
   std::replace(recordFolder.begin(), recordFolder.end(), static_cast<char16_t>(host::kSeparator), u'\\');
   if (sourcePath.size() > host::kMaxPath || recordFolder.size() + name.size() > host::kMaxPath) return false;
-  const int64_t size = host::FileSizeOf(ToHostPath(sourcePath));
-  if (size < 0 || size > kLargestFile) return false;
+  const std::string source = ToHostPath(sourcePath);
+  const int64_t size = host::FileSizeOf(source);
+  if (!host::IsRegularFile(source) || size < 0 || size > kLargestFile) return false;
   record.name = name;
   record.folder = recordFolder;
   record.size = static_cast<uint32_t>(size);

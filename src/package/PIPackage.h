@@ -33,8 +33,9 @@ class PIPackage {
   // Reader. Opens folder + name, checks the trailer and parses the TOC. False when
   // the path is unusable or cannot be opened; throws PIException "Unpacker file is
   // corrupted" or "Unpacker file version mismatch", leaving this object unchanged.
-  // Records whose data overlap, that share a place, or whose names or folders hold a
-  // control character make a package corrupted.
+  // Records whose data overlap, that share a place (without regard to case), or whose
+  // names or folders hold a control character make a package corrupted, and so does a
+  // control character in the version file's or the shortcut's names and arguments.
   bool ReadTOC(const std::u16string& name, const std::u16string& folder);
   const std::u16string& PackagePath() const { return m_packagePath; }
 
@@ -126,7 +127,8 @@ class PIPackage {
   const std::vector<PIFileRecord>& Files() const { return m_files; }
   // The info file (when there is one) and then every listed file: extraction order.
   std::vector<const PIFileRecord*> Records() const;
-  // The first record whose place (see RecordPath) a record before it already has.
+  // The first record whose place (see RecordPath, without regard to case) a record
+  // before it already has.
   const PIFileRecord* FindDuplicateRecord() const;
 
  private:

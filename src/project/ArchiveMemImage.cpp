@@ -113,8 +113,8 @@ bool ArchiveMemImage::CreateTOC(const std::string& name, const std::string& alia
     prompt.MessageBox(text, "", UserPrompt::Buttons_Ok);
     return false;
   };
-  if (name.empty()) return refuse(kInvalidName);
-  if (alias.empty()) return refuse(kInvalidAlias);
+  if (name.empty() || host::HasControlCharacter(name)) return refuse(kInvalidName);
+  if (alias.empty() || host::HasControlCharacter(alias)) return refuse(kInvalidAlias);
   for (const ProjectTOC& toc : m_tocList)
     if (host::EqualsNoCase(toc.m_name, name)) return refuse(kDuplicateName);
   const std::string root = CleanPath(rootPath);
@@ -175,6 +175,11 @@ int ArchiveMemImage::AddProjectFile(size_t index, const std::string& path) {
   }
   for (const ProjectFile& file : folder->m_files)
     if (host::EqualsNoCase(file.m_path, clean)) return AddFile_Duplicate;
+  const host::FileFacts facts = host::FactsOf(clean);
+  if ((facts.status & host::FileStatus_File) != 0 && !facts.regular) {
+    dbWarning("File %s not added. Not a regular file.", clean.c_str());
+    return AddFile_NotRegular;
+  }
   const uint32_t size = DiskSize(clean);
   if (size == ProjectFile::kMissingSize) return AddFile_NotFound;
   folder->m_files.push_back({std::string(host::NameOf(clean)), clean, ProjectFile::kStorageByRules, size});

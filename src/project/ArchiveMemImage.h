@@ -24,6 +24,7 @@ class ArchiveMemImage {
     AddFile_OutsideRoot = 2,
     AddFile_NotFound = 3,
     AddFile_NoSuchTOC = 4,
+    AddFile_NotRegular = 5,  // a FIFO, socket or device, which a build could not read
   };
 
   void SetArchiveName(const std::string& name);
@@ -45,7 +46,7 @@ class ArchiveMemImage {
   bool RemoveTOC(size_t TOCIndex);
 
   // One of AddFileResult; the folders leading to the file are created even when the
-  // file itself is not found.
+  // file itself is not found. A file that is not regular is also noted in the log.
   int AddProjectFile(size_t index, const std::string& path);
   // Told of each file AddProjectFolder did not add, with the AddFileResult.
   using RefusedFile = std::function<void(const std::string& path, int result)>;

@@ -11,6 +11,7 @@
 #include "config/LuaConfig.h"
 #include "config/LuaConfigEntry.h"
 #include "filesystem/ArchiveFormat.h"
+#include "host/HostPath.h"
 #include "project/ArchiveMemImage.h"
 #include "project/ProjectFileIO.h"
 
@@ -38,7 +39,7 @@ bool ProjectFileReader::Read(ArchiveMemImage& image) {
   {
     Scope header(*this, "ArchiveHeader");
     std::string name;
-    if (!header || !Text("ArchiveName", name)) return false;
+    if (!header || !Name("ArchiveName", name)) return false;
     image.SetArchiveName(name);
   }
   Scope list(*this, "TOCList");
@@ -48,7 +49,7 @@ bool ProjectFileReader::Read(ArchiveMemImage& image) {
 bool ProjectFileReader::TOC(ProjectTOC& toc) {
   {
     Scope header(*this, "TOCHeader");
-    if (!header || !Text("Name", toc.m_name) || !Text("Alias", toc.m_alias) || !Text("RootPath", toc.m_rootPath))
+    if (!header || !Name("Name", toc.m_name) || !Name("Alias", toc.m_alias) || !Text("RootPath", toc.m_rootPath))
       return false;
     Scope storage(*this, "Storage");
     if (!storage || !ForEachTable([&] { return Rule(toc.m_storageRules.emplace_back()); })) return false;
@@ -58,7 +59,7 @@ bool ProjectFileReader::TOC(ProjectTOC& toc) {
 }
 
 bool ProjectFileReader::Rule(StorageRule& rule) {
-  return Text("Wildcard", rule.m_wildcard) && Int32("MinSize", rule.m_minSize) && Int32("MaxSize", rule.m_maxSize) &&
+  return Name("Wildcard", rule.m_wildcard) && Int32("MinSize", rule.m_minSize) && Int32("MaxSize", rule.m_maxSize) &&
          Int32("Storage", rule.m_storage);
 }
 
@@ -136,6 +137,10 @@ bool ProjectFileReader::Text(const char* name, std::string& out) {
   if (!m_config.GetString(name, buffer, sizeof buffer)) return false;
   out = buffer;
   return true;
+}
+
+bool ProjectFileReader::Name(const char* name, std::string& out) {
+  return Text(name, out) && !host::HasControlCharacter(out);
 }
 
 // Truncated toward zero; a value outside [min, max] is no value of the layout.

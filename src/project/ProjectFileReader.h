@@ -49,6 +49,9 @@ class ProjectFileReader {
   bool ForEachTable(const std::function<bool()>& read);
   size_t EntryCount();
   bool Text(const char* name, std::string& out);
+  // A text that names something (the archive, a TOC): without control characters, which
+  // would reach the screen and the archive. Disk paths and names are what the disk holds.
+  bool Name(const char* name, std::string& out);
   bool Integer(const char* name, int64_t min, int64_t max, int64_t& out);
   bool Int32(const char* name, int32_t& out);
 

@@ -1,6 +1,7 @@
 #include "project/ProjectFileWriter.h"
 
 #include "config/LuaConfig.h"
+#include "host/HostPath.h"
 #include "platform/Diag.h"
 #include "project/ArchiveMemImage.h"
 #include "project/ProjectFileIO.h"
@@ -8,7 +9,7 @@
 bool ProjectFileWriter::Write(const ArchiveMemImage& image) {
   m_config.AddTable("Archive");
   m_config.AddTable("ArchiveHeader");
-  Text("ArchiveName", image.GetArchiveName());
+  Name("ArchiveName", image.GetArchiveName());
   m_config.PopTable();
   List("TOCList", image.GetTOCCount(), [&](size_t i) { TOC(*image.GetTOC(i)); });
   m_config.PopTable();
@@ -17,12 +18,12 @@ bool ProjectFileWriter::Write(const ArchiveMemImage& image) {
 
 void ProjectFileWriter::TOC(const ProjectTOC& toc) {
   m_config.AddTable("TOCHeader");
-  Text("Name", toc.m_name);
-  Text("Alias", toc.m_alias);
+  Name("Name", toc.m_name);
+  Name("Alias", toc.m_alias);
   Text("RootPath", toc.m_rootPath);
   List("Storage", toc.m_storageRules.size(), [&](size_t i) {
     const StorageRule& rule = toc.m_storageRules[i];
-    Text("Wildcard", rule.m_wildcard);
+    Name("Wildcard", rule.m_wildcard);
     m_config.SetNumber("MinSize", rule.m_minSize);
     m_config.SetNumber("MaxSize", rule.m_maxSize);
     m_config.SetNumber("Storage", rule.m_storage);
@@ -67,6 +68,11 @@ void ProjectFileWriter::Text(const char* name, const std::string& value) {
                         (value.find('\n') == std::string::npos || value.find('\r') == std::string::npos);
   if (!storable) Fail(fits ? "text cannot be stored" : "text too long", value);
   m_config.SetString(name, storable ? value.c_str() : "");
+}
+
+void ProjectFileWriter::Name(const char* name, const std::string& value) {
+  if (host::HasControlCharacter(value)) Fail("control character in a name", value);
+  Text(name, value);
 }
 
 void ProjectFileWriter::Fail(const char* what, const std::string& text) {

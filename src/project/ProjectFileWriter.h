@@ -25,6 +25,8 @@ class ProjectFileWriter {
   // A list of count records under keys 0, 1, 2 ..., each filled by write.
   void List(const char* name, size_t count, const std::function<void(size_t)>& write);
   void Text(const char* name, const std::string& value);
+  // A name (of the archive, a TOC, a rule's files): the reader refuses control characters in it.
+  void Name(const char* name, const std::string& value);
   void Fail(const char* what, const std::string& text);
 
   LuaConfig& m_config;

@@ -2,12 +2,13 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "CliFixture.h"
 
@@ -68,12 +69,28 @@ TEST_F(OutputIsInputTest, OutputsThatAreInputsAreRefusedBeforeAnythingIsWritten)
   EXPECT_EQ(Run({"build", "sample.arciv", "-o", "sample.big"}).exitCode, 0);
 }
 
+namespace {
+
+// Whether process pid holds a file open that has no name, in folder: the unnamed
+// archive a build writes.
+bool HoldsUnnamedFileIn(pid_t pid, const std::string& folder) {
+  std::error_code error;
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    const std::string target = fs::read_symlink(fd.path(), error).string();
+    if (target.rfind(folder, 0) == 0 && target.ends_with(" (deleted)")) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 TEST_F(OutputIsInputTest, AKilledBuildLeavesNothingInTheOutputFolder) {
   m_work.MakeFolder("out");
-  // The build blocks on this source until the test opens it for writing: mid-build.
-  const std::string fifo = Path("src/Tiny.txt");
-  ASSERT_TRUE(fs::remove(fifo));
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  // Letters that deflate slowly: the build is still writing when the test looks.
+  std::string big(48 << 20, 'a');
+  uint32_t state = 1;
+  for (char& c : big) c = char('a' + (state = state * 1103515245u + 12345u) % 26);
+  m_work.Write("src/Tiny.txt", big);
 
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
@@ -82,19 +99,19 @@ TEST_F(OutputIsInputTest, AKilledBuildLeavesNothingInTheOutputFolder) {
     const int quiet = ::open("/dev/null", O_WRONLY);
     ::dup2(quiet, 1);
     ::dup2(quiet, 2);
-    ::execl(PARCELWRIGHT_CLI, PARCELWRIGHT_CLI, "build", "sample.arciv", "-o", "out/sample.big", nullptr);
+    ::execl(PARCELWRIGHT_CLI, PARCELWRIGHT_CLI, "build", "sample.arciv", "-o", "out/sample.big", "--jobs", "1",
+            nullptr);
     ::_exit(127);
   }
-  int writer = -1;
+  bool writing = false;
   int status = 0;
-  while (writer < 0 && ::waitpid(child, &status, WNOHANG) == 0) {
-    writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-    if (writer < 0) ::usleep(10000);
+  while (!writing && ::waitpid(child, &status, WNOHANG) == 0) {
+    writing = HoldsUnnamedFileIn(child, Path("out/"));
+    if (!writing) ::usleep(1000);
   }
-  ASSERT_GE(writer, 0) << "the build ended before it reached the FIFO";
+  ASSERT_TRUE(writing) << "the build ended before the test saw it write";
   ::kill(child, SIGKILL);
   ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ::close(writer);
   EXPECT_TRUE(WIFSIGNALED(status));
   EXPECT_TRUE(fs::is_empty(Path("out")));
 }

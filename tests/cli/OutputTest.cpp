@@ -49,7 +49,8 @@ TEST_F(OutputTest, OutputsThatCannotBeWrittenFailAndSayWhy) {
   }
 }
 
-TEST_F(OutputTest, APipeWhoseReaderHasGoneIsAFailure) {
+// As with ls or git: a reader that stopped early (head) wants no explanation.
+TEST_F(OutputTest, APipeWhoseReaderHasGoneEndsQuietlyAsAFailure) {
   BuildSample();
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);
@@ -57,5 +58,5 @@ TEST_F(OutputTest, APipeWhoseReaderHasGoneIsAFailure) {
   const CliResult result = RunCli({"list", "sample.big"}, m_work.Path(), {}, "&" + std::to_string(ends[1]));
   ::close(ends[1]);
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err, "parcelwright-cli: cannot write to standard output: Broken pipe\n");
+  EXPECT_EQ(result.err, "");
 }

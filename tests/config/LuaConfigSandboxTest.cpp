@@ -5,9 +5,11 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "config/LuaConfig.h"
 #include "LuaConfigTestSupport.h"
+#include "support/CollidingLiterals.h"
 
 namespace {
 
@@ -132,17 +134,67 @@ TEST_F(LuaConfigSandboxTest, SlowInstructionsStopAtTheTimeLimit) {
   }
 }
 
+// Processor seconds that DoFile of path takes, and whether it loaded.
+std::pair<bool, double> TimedDoFile(LuaConfig& config, const std::string& path) {
+  const std::clock_t start = std::clock();
+  const bool loaded = config.DoFile(path.c_str());
+  return {loaded, double(std::clock() - start) / CLOCKS_PER_SEC};
+}
+
+// The budget covers parsing, where a few hundred kilobytes of literals that collide in
+// the interpreter's string hash cost seconds, while never running an instruction.
+TEST_F(LuaConfigSandboxTest, ParsingStopsAtTheTimeLimit) {
+  constexpr size_t kBytes = 400 << 10;
+  constexpr double kBudget = 0.1;
+  m_folder.Write("control.arciv", CollidingLiteralsProject(kBytes, false));
+  m_folder.Write("colliding.arciv", CollidingLiteralsProject(kBytes, true));
+  m_folder.Write("nested.arciv", "dofilepath('" + ToolPath("colliding.arciv") + "') after = 1");
+
+  // The fixture shows the fault: with the programs' budget the colliding file parses to
+  // the end, many times slower than the control.
+  LuaConfig control("");
+  const auto [controlLoaded, controlSeconds] = TimedDoFile(control, ToolPath("control.arciv"));
+  LuaConfig colliding("");
+  const auto [collidingLoaded, collidingSeconds] = TimedDoFile(colliding, ToolPath("colliding.arciv"));
+  ASSERT_TRUE(controlLoaded);
+  ASSERT_TRUE(collidingLoaded);
+  ASSERT_LT(controlSeconds, kBudget / 2);
+  ASSERT_GT(collidingSeconds, kBudget * 3);
+
+  const struct {
+    const char* file;
+    bool loads;
+  } cases[] = {{"control.arciv", true}, {"colliding.arciv", false}, {"nested.arciv", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ScopedSink<42> log;
+    LuaConfig config("");
+    config.SetTimeLimit(kBudget);
+    const auto [loaded, seconds] = TimedDoFile(config, ToolPath(c.file));
+    EXPECT_EQ(loaded, c.loads);
+    EXPECT_LT(seconds, kBudget * 2);
+    EXPECT_EQ(Logged(log, "script runs longer than 0.1 seconds"), !c.loads);
+    // A refused parse runs nothing of the file.
+    EXPECT_EQ(config.GetType("Archive") == LuaConfig::LT_Table, c.loads);
+    ExpectUsable(config);
+  }
+}
+
 TEST_F(LuaConfigSandboxTest, ScriptsReachFilesOnlyThroughAliases) {
   m_folder.Write("data.lua", "data = 1");
+  // Read without blocking, and refused: it is no regular file.
+  m_folder.MakeFifo("fifo.lua");
   const std::string raw = m_folder / "data.lua";
   const std::string script = "raw = dofilepath('" + raw + "') rawExists = fileexist('" + raw + "') tool = fileexist('" +
                              ToolPath("data.lua") + "') long = 'Tool:' for i = 1, 400 do long = long .. 'a' end " +
-                             "longRun = dofilepath(long) longExists = fileexist(long) zero = fileexist('Tool:x\\0y')";
+                             "longRun = dofilepath(long) longExists = fileexist(long) zero = fileexist('Tool:x\\0y') " +
+                             "fifo = dofilepath('" + ToolPath("fifo.lua") + "')";
   ASSERT_TRUE(RunText(m_config, script));
   const struct {
     const char* name;
     double value;
-  } cases[] = {{"raw", 0}, {"rawExists", 0}, {"tool", 1}, {"longRun", 0}, {"longExists", 0}, {"zero", 0}};
+  } cases[] = {{"raw", 0},        {"rawExists", 0}, {"tool", 1}, {"longRun", 0},
+               {"longExists", 0}, {"zero", 0},      {"fifo", 0}};
   for (const auto& c : cases) {
     double value = -1;
     EXPECT_TRUE(m_config.GetNumber(c.name, value)) << c.name;

@@ -20,7 +20,8 @@ inline bool RunText(LuaConfig& config, const std::string& text) {
 }
 
 // True when some logged line contains part.
-inline bool Logged(const ScopedSink<41>& log, const std::string& part) {
+template <int Id>
+bool Logged(const ScopedSink<Id>& log, const std::string& part) {
   for (const std::string& line : log.Texts()) {
     if (line.find(part) != std::string::npos) return true;
   }

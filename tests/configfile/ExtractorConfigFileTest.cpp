@@ -42,9 +42,16 @@ TEST(ExtractorConfigFile, AFileThatCannotBeReadGivesFalseAndAnEmptyDocument) {
   EXPECT_EQ(file.SectionCount(), 0u);
   EXPECT_EQ(file.Path(), folder / "missing.ini");
 
+  // Neither is read: a FIFO would block, and a folder is no file.
+  for (const std::string& special : {folder.MakeFifo("fifo.ini"), folder.Path()}) {
+    ASSERT_TRUE(file.Load((folder / "ok.ini").c_str()));
+    EXPECT_FALSE(file.Load(special.c_str())) << special;
+    EXPECT_EQ(file.SectionCount(), 0u) << special;
+  }
+
   ASSERT_TRUE(file.Load((folder / "ok.ini").c_str()));
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(file.Load(folder.Path().c_str()));  // a folder opens but cannot be read
+  EXPECT_FALSE(file.Load("/proc/self/mem"));  // a file whose first read fails
   EXPECT_NE(testing::internal::GetCapturedStderr().find("Unknown Error reading from text script file"), std::string::npos);
   EXPECT_EQ(file.SectionCount(), 0u);
   EXPECT_FALSE(file.Parse(nullptr));

@@ -70,6 +70,7 @@ TEST(ArchiveBuilderInputTest, AddFileAcceptsFilesBelowTheRootOnlyAndEachNameOnce
   tmp.Write("Data/top.txt", "top");
   tmp.Write("outside.txt", "outside");
   tmp.MakeFolder("Data/folder");
+  tmp.MakeFifo("Data/pipe");
   // Names that readers refuse: a file and a folder sharing one, control characters.
   tmp.Write("Data/Sub", "a file named like the folder sub");
   tmp.Write("Data/TOP.TXT/x.txt", "below a folder named like the file top.txt");
@@ -103,6 +104,7 @@ TEST(ArchiveBuilderInputTest, AddFileAcceptsFilesBelowTheRootOnlyAndEachNameOnce
       {"sub/../top.txt", false, outsideMessage, "sub/../top.txt"},
       {"missing.txt", false, "Warning: File '%s' wasn't found.", root + "/missing.txt"},
       {"folder", false, "Warning: File '%s' wasn't found.", root + "/folder"},
+      {"pipe", false, "Warning: File '%s' is not a regular file.", root + "/pipe"},
   };
   ArchiveBuilder builder(tmp / "out.big", u"");
   ASSERT_EQ(builder.AddTOC("Main", "Data", root), 0);

@@ -98,7 +98,27 @@ const Case kCases[] = {
     {"file name with a line feed", [](ArchiveImage& a) { ReplaceName(a, "cc.txt", "c\nc.tx"); }},
     {"file name with a delete", [](ArchiveImage& a) { ReplaceName(a, "cc.txt", "cc.tx\x7f"); }},
     {"folder name with a tab", [](ArchiveImage& a) { ReplaceName(a, "ff", "f\t"); }},
+    {"file name with a C1 control", [](ArchiveImage& a) { ReplaceName(a, "cc.txt", "c\xc2\x9b.tx"); }},
+    {"TOC name with an escape", [](ArchiveImage& a) { std::strcpy(a.tocs[0].Name, "O\x1b]0;x\a"); }},
+    {"alias with a C1 control", [](ArchiveImage& a) { std::strcpy(a.tocs[1].Alias, "\xc2\x85"); }},
 };
+
+// Names in one folder that differ only in case: one file on a disk that ignores case,
+// and one file for extraction by name.
+const Case kCaseTwins[] = {
+    {"two files", [](ArchiveImage& a) { ReplaceName(a, "de.txt", "DD.txt"); }},
+    {"a file and a folder", [](ArchiveImage& a) { ReplaceName(a, "ee.txt", std::string("AA\0txt", 6)); }},
+};
+
+// Opens the sample with c's damage, which must fail; why it failed.
+ArchiveOpenError OpenDamaged(const Case& c, const TempFolder& temp) {
+  ArchiveImage image = Sample();
+  c.damage(image);
+  image.Reencode();
+  ArchiveOpenError error;
+  EXPECT_FALSE(OpenArchive(temp.Write("a.big", image.bytes), &error)) << c.what;
+  return error;
+}
 
 }  // namespace
 
@@ -113,12 +133,12 @@ TEST(ArchiveTablesTest, SoundSampleOpens) {
 
 TEST(ArchiveTablesTest, OpenRefusesTablesTheReaderCouldNotTrust) {
   TempFolder temp;
-  for (const Case& c : kCases) {
-    ArchiveImage image = Sample();
-    c.damage(image);
-    image.Reencode();
-    EXPECT_FALSE(OpenArchive(temp.Write("a.big", image.bytes))) << c.what;
-  }
+  for (const Case& c : kCases) OpenDamaged(c, temp);
+}
+
+TEST(ArchiveTablesTest, NamesDifferingOnlyInCaseAreDamagedTables) {
+  TempFolder temp;
+  for (const Case& c : kCaseTwins) EXPECT_EQ(OpenDamaged(c, temp).code, ArchiveOpenError::Error_DamagedTables) << c.what;
 }
 
 TEST(ArchiveTablesTest, EntriesSharingOneLargeStreamAreRefusedOnOpening) {

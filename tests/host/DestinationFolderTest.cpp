@@ -99,7 +99,7 @@ TEST_F(DestinationFolderTest, ReadsOnlyRegularFilesAndNeverBlocks) {
       {"sub/plain.ini", host::OpenResult::Ok},      {"sub/../sub/plain.ini", host::OpenResult::Ok},
       {"missing.ini", host::OpenResult::NotFound},  {"nowhere/missing.ini", host::OpenResult::NotFound},
       {"link.ini", host::OpenResult::Failed},       {"linked/victim.txt", host::OpenResult::Failed},
-      {"fifo.ini", host::OpenResult::Failed},       {"sub", host::OpenResult::Failed},
+      {"fifo.ini", host::OpenResult::NotRegular},   {"sub", host::OpenResult::Failed},
       {"../outside/victim.txt", host::OpenResult::Failed},
   };
   for (const Case& c : cases) {

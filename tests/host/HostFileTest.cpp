@@ -3,6 +3,7 @@
 
 #include "support/TempFolder.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,6 +39,33 @@ TEST(HostFile, FileWithoutReadPermissionIsDenied) {
   EXPECT_EQ(file.Open(path, host::Disposition::ReadExisting), host::OpenResult::Denied);
 }
 
+// Inputs are regular files: a FIFO without a writer would block the open for ever, and
+// a device could feed a read without end.
+TEST(HostFile, ReadingOpensRegularFilesOnlyAndNeverBlocks) {
+  TempFolder temp;
+  const struct {
+    std::string path;
+    host::OpenResult result;
+  } cases[] = {
+      {temp.Write("f.txt", "data"), host::OpenResult::Ok},
+      {temp.MakeFifo("fifo"), host::OpenResult::NotRegular},
+      {"/dev/null", host::OpenResult::NotRegular},
+      {temp.MakeFolder("folder"), host::OpenResult::Failed},
+      {temp / "missing", host::OpenResult::NotFound},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    host::File file;
+    EXPECT_EQ(file.Open(c.path, host::Disposition::ReadExisting), c.result);
+    EXPECT_EQ(file.IsOpen(), c.result == host::OpenResult::Ok);
+    // Reads of the file it opened wait for data as usual.
+    if (file.IsOpen()) {
+      EXPECT_EQ(::fcntl(file.Descriptor(), F_GETFL) & O_NONBLOCK, 0);
+    }
+    EXPECT_EQ(host::IsRegularFile(c.path), c.result == host::OpenResult::Ok);
+  }
+}
+
 TEST(HostFile, SharingFollowsTheLockHeldElsewhere) {
   TempFolder temp;
   const std::string path = temp.Write("f.txt", "data");
@@ -59,6 +87,7 @@ TEST(FileSystem, StatusBitsForFilesAndFolders) {
   EXPECT_EQ(host::StatusOf(temp / "missing"), 0u);
   EXPECT_EQ(host::StatusOf(file), 0x302u);
   EXPECT_EQ(host::StatusOf(folder), 0x301u);
+  EXPECT_EQ(host::StatusOf(temp.MakeFifo("fifo")), 0x302u);
   ASSERT_TRUE(host::SetWritable(file, false));
   ASSERT_TRUE(host::SetWritable(folder, false));
   EXPECT_EQ(host::StatusOf(file), 0x102u);

@@ -4,9 +4,11 @@
 #include "support/TempFolder.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <functional>
 
@@ -127,8 +129,59 @@ TEST_F(NewFileTest, HiddenNamesCannotBePredicted) {
   ASSERT_TRUE(second.CreateHiddenIn(m_fd, "a.txt"));
   const std::vector<std::string> names = Listing(m_folder);
   ASSERT_EQ(names.size(), 2u);
-  for (const std::string& name : names) EXPECT_EQ(name.size(), std::string(".a.txt.").size() + 16) << name;
+  for (const std::string& name : names) {
+    EXPECT_EQ(name.rfind(".a.txt.pw-new-", 0), 0u) << name;
+    EXPECT_EQ(name.size(), std::string(".a.txt.pw-new-").size() + 16) << name;
+  }
   EXPECT_NE(names[0], names[1]);
+}
+
+// What a killed process left under a hidden name goes with the next new file in its
+// folder, but only files of the one hidden form, from before this process, that no
+// live NewFile holds.
+TEST_F(NewFileTest, LeftoversOfEarlierRunsGoWithTheNextFileInTheFolder) {
+  const struct {
+    std::string name;
+    bool old;
+    bool held;
+    bool removed;
+  } cases[] = {
+      {".a.txt.pw-new-0123456789abcdef", true, false, true},
+      {".b.big.pw-new-fedcba9876543210", false, false, false},
+      {".c.txt.pw-new-0123456789abcdef", true, true, false},
+      {".d.txt.0123456789abcdef", true, false, false},
+      {".e.txt.pw-new-0123456789ABCDEF", true, false, false},
+      {".f.txt.pw-new-0123456789abcde", true, false, false},
+      {"g.txt.pw-new-0123456789abcdef", true, false, false},
+  };
+  const struct timespec yesterday[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 86400, 0}};
+  std::vector<int> held;
+  for (const auto& c : cases) {
+    const std::string path = m_temp.Write("dest/" + c.name, "leftover");
+    if (c.old) {
+      ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), yesterday, 0), 0);
+    }
+    if (c.held) {
+      held.push_back(::open(path.c_str(), O_RDONLY));
+      ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);
+    }
+  }
+  ASSERT_EQ(::utimensat(AT_FDCWD, m_temp.MakeFolder("dest/.h.pw-new-0123456789abcdef").c_str(), yesterday, 0), 0);
+  // A file of a NewFile at work, however old, is its own.
+  host::NewFile working;
+  ASSERT_TRUE(working.CreateHiddenIn(m_fd, "working.txt"));
+  ASSERT_TRUE(Write(working, "working"));
+  ASSERT_EQ(::futimens(working.Contents().Descriptor(), yesterday), 0);
+
+  host::NewFile file;
+  ASSERT_TRUE(file.Create(m_folder + "/new.txt"));
+  ASSERT_TRUE(Write(file, "new") && file.Commit());
+  for (const int h : held) ::close(h);
+  for (const auto& c : cases) EXPECT_EQ(host::PathExists(m_folder + "/" + c.name), !c.removed) << c.name;
+  EXPECT_TRUE(host::IsFolder(m_folder + "/.h.pw-new-0123456789abcdef"));
+  ASSERT_TRUE(working.Commit());
+  EXPECT_EQ(m_temp.Read("dest/working.txt"), "working");
+  EXPECT_EQ(m_temp.Read("dest/new.txt"), "new");
 }
 
 TEST_F(NewFileTest, NamesThatAreNotPlainAreRefused) {

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 using namespace PackerInternalInfo;
 
@@ -269,6 +270,10 @@ TEST(PackageToc, RecordsSharingDataOrAPlaceOrHoldingControlCharactersAreCorrupte
       {"line feed in a name", {{u"", u"a\nb", "1"}}},
       {"escape in a folder", {{u"x\x1b[2J\\", u"a", "1"}}},
       {"delete in a name", {{u"", u"a\x7f", "1"}}},
+      {"C1 control in a name", {{u"", u"a\u009b2J", "1"}}},
+      // Without regard to case these are one place, on the disks packages are made for.
+      {"names differing in case", {{u"", u"a", "1"}, {u"", u"A", "2"}}},
+      {"folders differing in case", {{u"X\\", u"a", "1"}, {u"x\\", u"a", "2"}}},
   };
   for (const auto& [what, files] : corrupted) {
     PIPackage reader(PIPackage::Role_Reader);
@@ -276,13 +281,37 @@ TEST(PackageToc, RecordsSharingDataOrAPlaceOrHoldingControlCharactersAreCorrupte
   }
   const std::pair<const char*, std::vector<RawFile>> sound[] = {
       {"same name in two folders", {{u"x\\", u"a", "1"}, {u"", u"a", "2"}}},
-      {"names differing in case", {{u"", u"a", "1"}, {u"", u"A", "2"}}},
       {"adjacent data", {{u"", u"a", "12"}, {u"", u"b", "34"}}},
   };
   for (const auto& [what, files] : sound) {
     PIPackage reader(PIPackage::Role_Reader);
     EXPECT_TRUE(reader.ReadTOC(W(WriteRawPackage(temp / "sound", files)), u"")) << what;
   }
+}
+
+// The version file's and the shortcut's names become names on disk, and the shortcut's
+// arguments a line of its desktop entry.
+TEST(PackageToc, ControlCharactersInVersionFileOrShortcutAreCorrupted) {
+  TempFolder temp;
+  using Configure = std::function<void(PIPackage&)>;
+  const std::pair<const char*, Configure> cases[] = {
+      {"version file name", [](PIPackage& p) { p.SetVersionFile(true, false, u"mod\x1b]0;x\a.ver", u""); }},
+      {"version file folder", [](PIPackage& p) { p.SetVersionFile(true, false, u"mod.ver", u"v\u0085"); }},
+      {"shortcut name", [](PIPackage& p) { p.SetShortcut(true, u"run", u"", u"Run\r.desktop", u"", u""); }},
+      {"shortcut target", [](PIPackage& p) { p.SetShortcut(true, u"run\x1b", u"", u"Run.desktop", u"", u""); }},
+      {"shortcut arguments", [](PIPackage& p) { p.SetShortcut(true, u"run", u"", u"Run.desktop", u"", u"-x\nExec=y"); }},
+  };
+  for (const auto& [what, configure] : cases) {
+    const std::string path = PackStub(temp, {{"", "run", "#!/bin/sh\n"}}, "setup", configure);
+    PIPackage reader(PIPackage::Role_Reader);
+    EXPECT_EQ(ReadTocError(reader, path), "Unpacker file is corrupted") << what;
+  }
+  const std::string sound = PackStub(temp, {{"", "run", "#!/bin/sh\n"}}, "setup", [](PIPackage& p) {
+    p.SetVersionFile(true, false, u"caf\u00e9.ver", u"v");
+    p.SetShortcut(true, u"run", u"", u"Run.desktop", u"", u"--mod sample");
+  });
+  PIPackage reader(PIPackage::Role_Reader);
+  EXPECT_TRUE(reader.ReadTOC(W(sound), u""));
 }
 
 TEST(PackageToc, WriterRefusesNamesReadersWouldRefuse) {

@@ -50,6 +50,8 @@ TEST_F(ProjectTest, CreateTOCRefusesInvalidInputWithItsMessage) {
   } cases[] = {
       {"", "Data", Root(), "Invalid name specified for the Table of Contents"},
       {"Other", "", Root(), "Invalid alias specified for the Table of Contents"},
+      {"Esc\x1b[2J", "Data", Root(), "Invalid name specified for the Table of Contents"},
+      {"Other", "Csi\xc2\x9b", Root(), "Invalid alias specified for the Table of Contents"},
       {"DATA", "x", "", "Can't create new Table of Contents, already one with this name"},
       {"Other", "Data", "", "Invalid directory specified for Table of Contents Root Folder"},
       {"Other", "Data", m_folder / "missing", "Invalid directory specified for Table of Contents Root Folder"},
@@ -83,6 +85,7 @@ TEST_F(ProjectTest, AddProjectFileResults) {
       {"a/b/c.txt", 0, ArchiveMemImage::AddFile_OutsideRoot},
       {Root("a/../../outside.txt"), 0, ArchiveMemImage::AddFile_OutsideRoot},
       {Root("new/sub/missing.txt"), 0, ArchiveMemImage::AddFile_NotFound},
+      {m_folder.MakeFifo("R/a/pipe"), 0, ArchiveMemImage::AddFile_NotRegular},
   };
   for (const auto& step : steps) EXPECT_EQ(m_image.AddProjectFile(step.toc, step.path), step.result) << step.path;
   // The folders of a missing file stay.
@@ -114,11 +117,13 @@ TEST_F(ProjectTest, AddProjectFolderTellsOfEachFileItLeavesOut) {
   m_folder.Write("R/Sub/A.txt", "a");
   m_folder.Write("R/Sub/a.TXT", "the same name, ignoring case");
   std::filesystem::create_symlink(Root("gone.txt"), Root("Sub/link.txt"));
+  m_folder.MakeFifo("R/Sub/pipe.dat");
   std::vector<std::pair<std::string, int>> refused;
   EXPECT_FALSE(m_image.AddProjectFolder(
       0, Root(), [&refused](const std::string& path, int result) { refused.emplace_back(path, result); }));
   EXPECT_EQ(refused, (std::vector<std::pair<std::string, int>>{{Root("Sub/a.TXT"), ArchiveMemImage::AddFile_Duplicate},
-                                                                {Root("Sub/link.txt"), ArchiveMemImage::AddFile_NotFound}}));
+                                                                {Root("Sub/link.txt"), ArchiveMemImage::AddFile_NotFound},
+                                                                {Root("Sub/pipe.dat"), ArchiveMemImage::AddFile_NotRegular}}));
   EXPECT_EQ(Tree(), "Sub/{A.txt}");
 }
 

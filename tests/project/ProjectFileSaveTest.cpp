@@ -67,7 +67,8 @@ TEST_F(ProjectFileSaveTest, AFailedRenameLeavesNoTemporaryFile) {
 
 TEST_F(ProjectFileSaveTest, TextsThatWouldNotLoadBackAreNotSaved) {
   const std::string path = m_folder.Write("p.arciv", kEarlier);
-  const std::string texts[] = {std::string(512, 'n'), std::string("a\0b", 3), "line\r\nend"};
+  const std::string texts[] = {std::string(512, 'n'), std::string("a\0b", 3), "line\r\nend", "cr\ronly",
+                               "csi \xc2\x9b"};
   for (const std::string& text : texts) {
     ArchiveMemImage image = SampleProject();
     image.GetTOC(0)->m_alias = text;
@@ -75,7 +76,7 @@ TEST_F(ProjectFileSaveTest, TextsThatWouldNotLoadBackAreNotSaved) {
   }
   ArchiveMemImage longest = SampleProject();
   longest.SetArchiveName(std::string(511, 'n'));
-  longest.GetTOC(0)->m_name = "cr\ronly";
+  longest.GetTOC(0)->m_name = "caf\xc3\xa9";
   EXPECT_TRUE(ProjectFileIO::SaveProjectFile(longest, path));
   ArchiveMemImage loaded;
   ASSERT_TRUE(ProjectFileIO::LoadProjectFile(loaded, path));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -73,6 +74,13 @@ std::string TempFolder::Write(std::string_view relative, std::string_view conten
 std::string TempFolder::MakeFolder(std::string_view relative) const {
   const fs::path path = fs::path(m_path) / relative;
   fs::create_directories(path);
+  return path.string();
+}
+
+std::string TempFolder::MakeFifo(std::string_view relative) const {
+  const fs::path path = fs::path(m_path) / relative;
+  fs::create_directories(path.parent_path());
+  if (::mkfifo(path.c_str(), 0644) != 0) ADD_FAILURE() << "cannot create the FIFO " << path;
   return path.string();
 }
 

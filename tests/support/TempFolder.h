@@ -18,6 +18,8 @@ class TempFolder {
   // Writes a file (creating its folders) and returns its absolute path.
   std::string Write(std::string_view relative, std::string_view content) const;
   std::string MakeFolder(std::string_view relative) const;
+  // A FIFO, which blocks whoever opens it for reading until a writer comes.
+  std::string MakeFifo(std::string_view relative) const;
   std::string Read(std::string_view relative) const;
 
  private:

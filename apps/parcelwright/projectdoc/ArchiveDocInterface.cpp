@@ -53,6 +53,8 @@ void ArchiveDocInterface::AddPaths(size_t tocIndex, const std::vector<std::strin
       case ArchiveMemImage::AddFile_NotFound:
         dbWarning("File %s not added. File not found.", path.c_str());
         break;
+      case ArchiveMemImage::AddFile_NotRegular:  // noted in the log already
+        break;
       default:
         dbBreak();
     }

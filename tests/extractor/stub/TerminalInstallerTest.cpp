@@ -1,6 +1,7 @@
 // The stub's questions on a terminal, answered from a script in process.
 #include "TerminalFront.h"
 #include "TerminalInstaller.h"
+#include "package/PIPackage.h"
 #include "package/PackageFixture.h"
 #include "support/TempFolder.h"
 
@@ -46,6 +47,24 @@ TEST(TerminalInstaller, AsksTheWindowsQuestionsAndInstalls) {
             "Extraction Completed\nVersion File Updated\n");
   EXPECT_EQ(t.err.str(), "");
   EXPECT_EQ(temp.Read("dest/Data/big.bin"), PatternBytes(70000));
+}
+
+// A package's texts could retitle the terminal or hide what came before them.
+TEST(TerminalInstaller, TextsFromThePackageShowTheirControlCharactersEscaped) {
+  TempFolder temp;
+  const std::string terms = temp.Write("terms.txt", "Terms\r\nhidden\rshown \x1b[2J \xc2\x9b" "31m\r\n");
+  const std::string package = PackStub(temp, {{"", "a.txt", "a"}}, "setup", [&](PackerInternalInfo::PIPackage& p) {
+    p.SetCaption(u"Setup \x1b]0;owned\a");
+    p.SetInfoFile(true, false, u"About:", u"", u"terms.txt", u"", W(terms));
+    p.SetDestination(false, W(temp / "dest"), u"", 0);
+  });
+  Terminal t("\n");
+  ASSERT_TRUE(t.installer.Initialize(W(package)));
+  EXPECT_EQ(t.installer.Interactive(), 0) << t.err.str();
+  const std::string out = t.out.str();
+  EXPECT_EQ(out.rfind("Setup \\033]0;owned\\a\n", 0), 0u) << out;
+  EXPECT_NE(out.find("hidden\\rshown \\033[2J \\302\\23331m\n"), std::string::npos) << out;
+  for (const char raw : {'\x1b', '\r', '\a', '\x9b'}) EXPECT_EQ(out.find(raw), std::string::npos) << int(raw);
 }
 
 TEST(TerminalInstaller, RefusedTermsInstallNothing) {
