@@ -1,11 +1,11 @@
 #include "Console.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "host/Process.h"
+#include "platform/PathProblem.h"
 
 Console::Console(bool quiet) : m_quiet(quiet), m_bar(stderr, !quiet && host::IsTerminal(stderr)) {}
 
@@ -38,17 +38,7 @@ void Console::Warning(std::string_view text) {
 
 void Console::Error(std::string_view text) { Warning("parcelwright-cli: " + std::string(text)); }
 
-void Console::Error(std::string_view text, std::string_view cause) {
-  std::string line(text);
-  if (!cause.empty()) {
-    if (!line.ends_with('.')) line += '.';
-    line += ' ';
-    line += char(std::toupper(static_cast<unsigned char>(cause[0])));
-    line += cause.substr(1);
-    if (!line.ends_with('.')) line += '.';
-  }
-  Error(line);
-}
+void Console::Error(std::string_view text, std::string_view cause) { Error(WithCause(text, cause)); }
 
 bool Console::EndOutput() {
   if (m_outputError == 0 && std::fflush(stdout) != 0) m_outputError = errno ? errno : EIO;

@@ -11,6 +11,7 @@
 #include "frame/Application.h"
 #include "frame/CFolderDialog.h"
 #include "frame/CommandIds.h"
+#include "frame/LayoutSettings.h"
 #include "platform/Diag.h"
 #include "project/ArchiveMemImage.h"
 #include "project/UserPrompt.h"
@@ -29,6 +30,7 @@ constexpr uint32_t kMegabyteThresholdKB = 51200;
 constexpr int kScrollBarRoom = 20;
 // Room around a cell's text.
 constexpr int kCellPadding = 16;
+constexpr char kColumnWidthsKey[] = "project/columnWidths";
 
 ArchiveImageStrip::ArchiveImage StorageImage(int32_t storage) {
   switch (storage) {
@@ -60,6 +62,14 @@ ArchiveFileCtrl::ArchiveFileCtrl(QWidget* parent) : ProjectCtrl(parent) {
   setDragDropMode(QAbstractItemView::DropOnly);
   setDropIndicatorShown(false);
   connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { OnDoubleClick(item); });
+  connect(header(), &QHeaderView::sectionResized, this, [this](int column) {
+    // The last column only fills what the others leave.
+    if (m_fitting || column == Column_Storage) return;
+    m_userSized = true;
+    QVariantList widths;
+    for (int i = 0; i < Column_Storage; ++i) widths.push_back(columnWidth(i));
+    LayoutSettings().setValue(kColumnWidthsKey, widths);
+  });
 }
 
 int ArchiveFileCtrl::ContextMenuId(const ArchiveDocInterface& archiveDoc) const { return archiveDoc.GetFileMenuId(); }
@@ -91,6 +101,23 @@ void ArchiveFileCtrl::CreateColumns(int clientWidth) {
   for (int column = 0; column < Column_Count; ++column) setColumnWidth(column, widths[column]);
 }
 
+void ArchiveFileCtrl::FitColumns() {
+  if (m_userSized) return;
+  m_fitting = true;
+  const QVariantList remembered = LayoutSettings().value(kColumnWidthsKey).toList();
+  if (remembered.size() == Column_Storage) {
+    for (int column = 0; column < Column_Storage; ++column) setColumnWidth(column, remembered[column].toInt());
+  } else {
+    CreateColumns(width() - 2 * frameWidth());
+  }
+  m_fitting = false;
+}
+
+void ArchiveFileCtrl::resizeEvent(QResizeEvent* event) {
+  ProjectCtrl::resizeEvent(event);
+  FitColumns();
+}
+
 void ArchiveFileCtrl::OnUpdate(int hint, UpdateHint* object) {
   switch (hint) {
     case Hint_ClearFileList:
@@ -115,6 +142,7 @@ void ArchiveFileCtrl::Clear() {
   m_nextId = 0;
   m_shownPath.clear();
   m_tocIndex = kNoTOC;
+  MarkModelShown();
 }
 
 void ArchiveFileCtrl::ShowFolder(const FolderInfo& folder) {
@@ -129,6 +157,7 @@ void ArchiveFileCtrl::ShowFolder(const FolderInfo& folder) {
   for (const ProjectFolder& sub : pFolder->m_folders) {
     QTreeWidgetItem* row = AppendRow(sub.m_name, ArchiveImageStrip::Image_FolderClosed, m_folderMap, sub.m_fullpath);
     row->setText(Column_Type, QStringLiteral("Folder"));
+    row->setToolTip(Column_Name, QString::fromStdString(sub.m_fullpath));
   }
   for (const ProjectFile& file : pFolder->m_files) {
     QTreeWidgetItem* row = AppendRow(file.m_name, StorageImage(m_pImage->GetStorage(tocindex, file)), m_fileMap,
@@ -137,6 +166,7 @@ void ArchiveFileCtrl::ShowFolder(const FolderInfo& folder) {
     row->setText(Column_Size, QString::fromStdString(size));
     row->setText(Column_Type, QStringLiteral("File"));
     row->setText(Column_Storage, QString::fromUtf8(m_pImage->GetStorageName(tocindex, file)));
+    row->setToolTip(Column_Name, QString::fromStdString(file.m_path));
   }
 }
 
@@ -156,6 +186,10 @@ void ArchiveFileCtrl::OnDoubleClick(QTreeWidgetItem* item) {
   if (item == nullptr) return;
   const auto folder = m_folderMap.find(item->data(Column_Name, kIdRole).toInt());
   if (folder == m_folderMap.end()) return;
+  if (!ShowsCurrentModel()) {
+    m_pArchiveDoc->RebuildViews();
+    return;
+  }
   // The tree selects the folder and has it listed here.
   m_pArchiveDoc->ShowFolder(m_view, m_tocIndex, folder->second);
 }
@@ -213,6 +247,8 @@ void ArchiveFileCtrl::OnDelete() {
 }
 
 void ArchiveFileCtrl::DropPaths(const std::vector<std::string>& paths) {
+  // The drop is taken after it was answered; the list may have to catch up first.
+  if (!ShowsCurrentModel()) m_pArchiveDoc->RebuildViews();
   if (m_tocIndex == kNoTOC || paths.empty()) return;
   m_pArchiveDoc->AddPaths(m_tocIndex, paths);
 }

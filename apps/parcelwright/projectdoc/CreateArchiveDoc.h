@@ -16,7 +16,8 @@ class CreateArchiveDoc : public Document, public ArchiveDocInterface {
   int GetFileMenuId() const override;
   int GetFolderMenuId() const override;
 
-  // The archive's name, then tables of contents until the model accepts one.
+  // The archive's name, then tables of contents until the model accepts one; Cancel
+  // in either dialog abandons the new project.
   bool OnNewDocument() override;
   bool OnOpenDocument(const std::string& path) override;
   bool OnSaveDocument(const std::string& path) override;
