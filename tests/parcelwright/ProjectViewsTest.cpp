@@ -259,8 +259,7 @@ TEST_F(ProjectViewsTest, AddNewFilesTakesWhatAppearedBelowTheRoots) {
   m_folder.Write("mod/a/fresh.lua", std::string(300, 'f'));
   m_folder.Write("mod/New Folder/Ünïcode.txt", std::string(300, 'u'));
   ContextCommand(Tree(), nullptr, Command_AddNewFiles);
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"2 files added:\n" + Path("a/fresh.lua") + "\n" +
-                                                     Path("New Folder/Ünïcode.txt")});
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"2 files added:\nData: a/fresh.lua\nData: New Folder/Ünïcode.txt"});
   EXPECT_TRUE(Doc()->IsModified());
   EXPECT_EQ(ListRows(), (std::vector<std::string>{"b||Folder||2", "one.txt|1 KB|File|Compress Stream|5",
                                                   "fresh.lua|1 KB|File|Compress Buffer|6"}));

@@ -96,7 +96,10 @@ void ArchiveDocInterface::AddNewFiles() {
       leftOut.push_back(NotAddedText(path, result));
       dbWarning("%s", leftOut.back().c_str());
     });
-    added.insert(added.end(), paths.begin(), paths.end());
+    // Named below their TOC's root, which the TOC's name stands for.
+    const ProjectTOC& toc = *image.GetTOC(i);
+    const size_t rootLength = host::WithTrailingSeparator(toc.m_rootPath).size();
+    for (const std::string& path : paths) added.push_back(toc.m_name + ": " + path.substr(rootLength));
   }
   Application::Instance()->ShowMessage(AddedFilesText(added, leftOut));
   if (IsEdited()) ProjectChanged();
