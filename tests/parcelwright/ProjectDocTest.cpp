@@ -110,6 +110,15 @@ TEST_F(ProjectDocTest, FileDialogsStartInTheDocumentsFolder) {
 }
 
 // What the desktop entry runs on a double click: the panes are laid out as for File Open.
+TEST_F(ProjectDocTest, AnUntitledProjectSavesBesideItsRootFolder) {
+  NewProject("Mod", {"Data", "Data", m_root});
+  Frame().ExecuteCommand(Command_FileSaveAs);
+  Frame().ExecuteCommand(Command_BuildArchive);
+  ASSERT_EQ(m_prompt.asked.size(), 2u);
+  EXPECT_EQ(m_prompt.asked[0].start, m_folder.Path() + "/");
+  EXPECT_EQ(m_prompt.asked[1].start, m_folder.Path() + "/");
+}
+
 TEST_F(ProjectDocTest, ProjectNamedOnTheCommandLineOpensWithATreeAThirdWide) {
   const std::string path = SavedProject();
   Stop();

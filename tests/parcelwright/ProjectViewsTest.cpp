@@ -229,6 +229,7 @@ TEST_F(ProjectViewsTest, ExpansionAndSelectionSurviveEditsRefreshesAndSaves) {
   };
   const std::vector<std::string> before = expanded();
   ASSERT_EQ(before, (std::vector<std::string>{"Data", "a"}));
+  ListRow("two.txt")->setSelected(true);
 
   m_prompt.fileLists.push_back({m_folder.Write("mod/d/new.txt", "new")});
   ContextCommand(Tree(), TreeItem(Path("d/")), Command_AddFiles);
@@ -237,6 +238,8 @@ TEST_F(ProjectViewsTest, ExpansionAndSelectionSurviveEditsRefreshesAndSaves) {
   EXPECT_EQ(expanded(), before);
   EXPECT_EQ(SelectedTreeItem(), TreeItem(Path("a/b/")));
   EXPECT_EQ(ListRows(), (std::vector<std::string>{"c||Folder||2", "two.txt|1 KB|File|Compress Stream|5"}));
+  EXPECT_TRUE(ListRow("two.txt")->isSelected());
+  EXPECT_FALSE(ListRow("c")->isSelected());
 
   // A folder deleted from under the selection leaves its TOC selected.
   SelectFolder("d/");

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QMetaObject>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QUrl>
 #include <algorithm>
 
@@ -12,6 +13,7 @@
 #include "frame/CFolderDialog.h"
 #include "frame/CommandIds.h"
 #include "frame/LayoutSettings.h"
+#include "host/HostPath.h"
 #include "platform/Diag.h"
 #include "project/ArchiveMemImage.h"
 #include "project/UserPrompt.h"
@@ -145,7 +147,23 @@ void ArchiveFileCtrl::Clear() {
   MarkModelShown();
 }
 
+std::set<std::string> ArchiveFileCtrl::SelectedPaths() const {
+  std::set<std::string> paths;
+  for (const QTreeWidgetItem* row : selectedItems()) {
+    const int id = row->data(Column_Name, kIdRole).toInt();
+    const auto file = m_fileMap.find(id);
+    const auto folder = m_folderMap.find(id);
+    if (file != m_fileMap.end()) paths.insert(host::ToLowerAscii(file->second));
+    if (folder != m_folderMap.end()) paths.insert(host::ToLowerAscii(folder->second));
+  }
+  return paths;
+}
+
 void ArchiveFileCtrl::ShowFolder(const FolderInfo& folder) {
+  // The folder listed again, after an edit, keeps its selected rows and where it was scrolled to.
+  const bool again = !m_shownPath.empty() && host::EqualsNoCase(folder.m_folderPath, m_shownPath);
+  const std::set<std::string> selected = again ? SelectedPaths() : std::set<std::string>();
+  const int scrolled = verticalScrollBar()->value();
   Clear();
   const size_t tocindex = folder.m_tocIndex;
   dbAssert(tocindex != size_t(-1));
@@ -168,6 +186,14 @@ void ArchiveFileCtrl::ShowFolder(const FolderInfo& folder) {
     row->setText(Column_Storage, QString::fromUtf8(m_pImage->GetStorageName(tocindex, file)));
     row->setToolTip(Column_Name, QString::fromStdString(file.m_path));
   }
+  if (!again) return;
+  for (int i = 0; i < topLevelItemCount(); ++i) {
+    QTreeWidgetItem* row = topLevelItem(i);
+    const int id = row->data(Column_Name, kIdRole).toInt();
+    const std::string path = m_fileMap.count(id) != 0 ? m_fileMap[id] : m_folderMap[id];
+    if (selected.count(host::ToLowerAscii(path)) != 0) row->setSelected(true);
+  }
+  verticalScrollBar()->setValue(scrolled);
 }
 
 QTreeWidgetItem* ArchiveFileCtrl::AppendRow(const std::string& name, int image, std::map<int, std::string>& map,

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,8 @@ class ArchiveFileCtrl : public ProjectCtrl {
  private:
   QTreeWidgetItem* AppendRow(const std::string& name, int image, std::map<int, std::string>& map,
                              const std::string& path);
+  // The lower-case paths of the selected rows.
+  std::set<std::string> SelectedPaths() const;
   void OnDoubleClick(QTreeWidgetItem* item);
   void OnAddFolder();
   void OnDelete();

@@ -7,6 +7,7 @@
 #include "frame/CommandIds.h"
 #include "frame/DefaultExtension.h"
 #include "frame/MenuResources.h"
+#include "host/HostPath.h"
 #include "platform/PathProblem.h"
 #include "project/BuildOutput.h"
 #include "project/ProjectFileIO.h"
@@ -26,6 +27,13 @@ constexpr char kArchiveExtension[] = ".big";
 int CreateArchiveDoc::GetFileMenuId() const { return Menu_FileContext; }
 
 int CreateArchiveDoc::GetFolderMenuId() const { return Menu_FolderContext; }
+
+std::string CreateArchiveDoc::GetFolder() const {
+  if (!GetPathName().empty() || m_image.GetTOCCount() == 0) return Document::GetFolder();
+  std::string root = m_image.GetTOC(0)->m_rootPath;
+  if (root.size() > 1 && host::IsSeparator(root.back())) root.pop_back();
+  return host::FolderOf(root);
+}
 
 bool CreateArchiveDoc::OnNewDocument() {
   Application& app = *Application::Instance();
