@@ -135,10 +135,10 @@ TEST_F(TestExtractTest, OnceEveryFileIsWrittenNothingCanBeCancelled) {
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] {
     auto* dialog = qobject_cast<ArchiveExtractDlg*>(QApplication::activeModalWidget());
-    if (dialog == nullptr || dialog->GetCounterLabel()->text() != QLatin1String("5/5")) return;
+    if (dialog == nullptr || !dialog->GetOkButton()->isEnabled()) return;
     cancelEnabled = dialog->GetCancelButton()->isEnabled();
-    if (cancelEnabled) return;
     timer.stop();
+    // Escape, as the close box does.
     dialog->reject();
   });
   timer.start(0);
