@@ -90,8 +90,9 @@ int TerminalInstaller::Unattended(const std::string& target, bool accept) {
 }
 
 int TerminalInstaller::Extract(const std::string& destination) {
-  // Typed destinations are taken from the current folder and shown in full.
-  m_session.OnExtract(ToWide(host::AbsolutePath(destination)));
+  // Typed destinations are taken from the current folder, or the home folder for a
+  // leading "~", and shown in full.
+  m_session.OnExtract(ToWide(host::TypedPath(destination)));
   switch (m_session.State()) {
     case UnparcelSession::State_Finished:
       return StubExit_Installed;

@@ -3,21 +3,10 @@
 #include "host/EmbeddedData.h"
 #include "host/Process.h"
 
-#include <cstdlib>
 #include <utility>
 
-namespace {
-
-bool IsSet(const char* variable) {
-  const char* value = std::getenv(variable);
-  return value != nullptr && *value != '\0';
-}
-
-}  // namespace
-
 bool WindowFront::Load() {
-  // QT_QPA_PLATFORM names a platform without a display server too, such as offscreen.
-  if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") && !IsSet("QT_QPA_PLATFORM")) return Fail("no display");
+  if (!host::NamesDisplay()) return Fail("no display");
   const host::EmbeddedFile* module = host::FindEmbeddedFile(kExtractorWindowModule);
   if (module == nullptr) return Fail("this installer has no window");
   if (!m_module.Load(kExtractorWindowModule, module->data, module->size)) {

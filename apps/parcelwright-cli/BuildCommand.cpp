@@ -5,19 +5,18 @@
 #include <optional>
 
 #include "Console.h"
-#include "CountText.h"
 #include "ExitCode.h"
 #include "NamedFile.h"
-#include "PathProblem.h"
 #include "filesystem/ArchiveBuilder.h"
 #include "host/FileSystem.h"
 #include "host/WideText.h"
 #include "platform/CategoryListener.h"
+#include "platform/CountText.h"
 #include "platform/Diag.h"
-#include "platform/WarningsLog.h"
+#include "platform/PathProblem.h"
 #include "project/ArchiveMemImage.h"
+#include "project/BuildOutput.h"
 #include "project/FeedWriter.h"
-#include "project/ProjectFile.h"
 #include "project/ProjectFileIO.h"
 
 namespace {
@@ -35,29 +34,6 @@ bool SourceDateEpoch(std::optional<int64_t>& epoch) {
   if (error != std::errc() || end != value.data() + value.size() || seconds < 0) return false;
   epoch = seconds;
   return true;
-}
-
-// Why a project did not load, in the user's terms.
-std::string ProjectProblem(const std::string& path, ProjectFileIO::LoadError error) {
-  if (std::string problem = ReadProblem(path); !problem.empty()) return problem;
-  const std::string log = LogFilePath();
-  const std::string details = log.empty() ? std::string() : " (details in " + log + ")";
-  if (error == ProjectFileIO::Load_NotRun) return "not a project file: its text does not run" + details;
-  return "not a project file: it does not set a complete \"Archive\" table" + details;
-}
-
-// What output would overwrite among the project file and its sources, named for the
-// user; empty when it is none of them.
-std::string InputAt(const std::string& output, const std::string& project, const ArchiveMemImage& image) {
-  if (!host::PathExists(output)) return {};
-  if (host::SameFile(output, project)) return "the project file " + project;
-  std::string source;
-  for (size_t i = 0; i < image.GetTOCCount() && source.empty(); ++i) {
-    image.GetTOC(i)->m_rootFolder.ForEachFile([&](const ProjectFile& file) {
-      if (source.empty() && host::SameFile(output, file.m_path)) source = file.m_path;
-    });
-  }
-  return source.empty() ? std::string() : "its source file " + source;
 }
 
 }  // namespace
@@ -84,13 +60,13 @@ int BuildCommand::Run(Console& console) {
   const std::string project = host::AbsolutePath(m_project);
   ArchiveMemImage image;
   if (ProjectFileIO::LoadError error; !ProjectFileIO::LoadProjectFile(image, project, &error)) {
-    console.Error(project + ": cannot load the project", ProjectProblem(project, error));
+    console.Error(project + ": cannot load the project", ProjectFileIO::LoadProblem(project, error));
     return Exit_Failed;
   }
 
   const std::string output = host::AbsolutePath(m_output);
-  if (const std::string input = InputAt(output, project, image); !input.empty()) {
-    console.Error(output + ": the archive would overwrite " + input);
+  if (const std::string refusal = OverwrittenInput(output, project, image); !refusal.empty()) {
+    console.Error(refusal);
     return Exit_Failed;
   }
   ArchiveBuilder builder(output, WriterArchiveName(host::ToWide(image.GetArchiveName())));

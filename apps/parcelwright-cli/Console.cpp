@@ -1,12 +1,12 @@
 #include "Console.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "host/Process.h"
 #include "host/TerminalText.h"
+#include "platform/PathProblem.h"
 
 Console::Console(bool quiet) : m_quiet(quiet), m_bar(stderr, !quiet && host::IsTerminal(stderr)) {}
 
@@ -39,17 +39,7 @@ void Console::Warning(std::string_view text) {
 
 void Console::Error(std::string_view text) { Warning("parcelwright-cli: " + std::string(text)); }
 
-void Console::Error(std::string_view text, std::string_view cause) {
-  std::string line(text);
-  if (!cause.empty()) {
-    if (!line.ends_with('.')) line += '.';
-    line += ' ';
-    line += char(std::toupper(static_cast<unsigned char>(cause[0])));
-    line += cause.substr(1);
-    if (!line.ends_with('.')) line += '.';
-  }
-  Error(line);
-}
+void Console::Error(std::string_view text, std::string_view cause) { Error(WithCause(text, cause)); }
 
 void Console::Progress(double fraction, std::string_view text) { m_bar.Show(fraction, host::ShowControls(text)); }
 

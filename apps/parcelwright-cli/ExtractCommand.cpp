@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "Console.h"
-#include "CountText.h"
 #include "ExitCode.h"
 #include "NamePattern.h"
 #include "NamedFile.h"
@@ -13,6 +12,7 @@
 #include "filesystem/ArchiveFileReader.h"
 #include "host/FileSystem.h"
 #include "host/HostPath.h"
+#include "platform/CountText.h"
 
 ExtractCommand::ExtractCommand(CLI::App& parent)
     : ArchiveCommand(parent, "extract",

@@ -1,35 +1,18 @@
 #include "InitCommand.h"
 
 #include "Console.h"
-#include "CountText.h"
 #include "ConsolePrompt.h"
 #include "ExitCode.h"
 #include "NamedFile.h"
-#include "PathProblem.h"
 #include "filesystem/ArchiveFormat.h"
 #include "host/FileSystem.h"
 #include "host/HostPath.h"
 #include "host/WideText.h"
+#include "platform/CountText.h"
+#include "platform/PathProblem.h"
 #include "project/ArchiveMemImage.h"
 #include "project/ProjectFileIO.h"
-
-namespace {
-
-// The warning the project window logs for a file it does not add.
-std::string NotAddedText(const std::string& path, int result) {
-  switch (result) {
-    case ArchiveMemImage::AddFile_Duplicate:
-      return "File " + path + " not added. Duplicate file.";
-    case ArchiveMemImage::AddFile_NotFound:
-      return "File " + path + " not added. File not found.";
-    case ArchiveMemImage::AddFile_NotRegular:
-      return "File " + path + " not added. Not a regular file.";
-    default:
-      return "File " + path + " not added. It must reside under the root folder.";
-  }
-}
-
-}  // namespace
+#include "project/RootScan.h"
 
 InitCommand::InitCommand(CLI::App& parent)
     : CliCommand(parent, "init",
@@ -80,8 +63,7 @@ int InitCommand::Run(Console& console) {
     // Rules are tried in order, so these come first, in the order given.
     for (auto pattern = m_storePatterns.rbegin(); pattern != m_storePatterns.rend(); ++pattern)
       toc.m_storageRules.insert(toc.m_storageRules.begin(), {*pattern, -1, -1, FCT_Store});
-    image.AddProjectFolder(index, host::WithTrailingSeparator(rootPath), refused);
-    toc.m_rootFolder.ForEachFile([&fileCount](const ProjectFile&) { ++fileCount; });
+    fileCount += AddRootFiles(image, index, refused).size();
   }
   if (!ProjectFileIO::SaveProjectFile(image, project)) {
     console.Error(project + ": cannot write the project file", WriteProblem(project));

@@ -9,11 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include "Console.h"
-#include "CountText.h"
 #include "ExitCode.h"
 #include "filesystem/Archive.h"
 #include "filesystem/ArchiveExtraction.h"
 #include "host/WideText.h"
+#include "platform/CountText.h"
 
 namespace {
 

@@ -3,18 +3,18 @@
 #include <vector>
 
 #include "Console.h"
-#include "CountText.h"
 #include "ExitCode.h"
 #include "NamedFile.h"
 #include "PackageDescription.h"
 #include "PackageProgress.h"
-#include "PathProblem.h"
 #include "filesystem/FilePath.h"
 #include "host/FileSystem.h"
 #include "host/HostFile.h"
 #include "host/NewFile.h"
 #include "host/WideText.h"
 #include "package/PIPackage.h"
+#include "platform/CountText.h"
+#include "platform/PathProblem.h"
 
 using PackerInternalInfo::PIPackage;
 

@@ -7,16 +7,16 @@
 #include <string_view>
 #include <system_error>
 
-#include "host/FileSystem.h"
 #include "Console.h"
-#include "PathProblem.h"
 #include "configfile/ExtractorConfigFile.h"
 #include "host/FileSystem.h"
+#include "host/FileSystem.h"
 #include "host/HostPath.h"
+#include "host/WideText.h"
 #include "package/PIPackage.h"
 #include "package/PathNames.h"
 #include "package/VersionNumber.h"
-#include "host/WideText.h"
+#include "platform/PathProblem.h"
 
 using PackerInternalInfo::PIPackage;
 

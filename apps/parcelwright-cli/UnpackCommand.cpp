@@ -7,12 +7,12 @@
 #include "ConsoleExtractorFront.h"
 #include "ExitCode.h"
 #include "NamedFile.h"
-#include "PathProblem.h"
 #include "host/FileSystem.h"
 #include "host/HostFile.h"
 #include "host/WideText.h"
 #include "package/PackageFormat.h"
 #include "package/UnparcelSession.h"
+#include "platform/PathProblem.h"
 
 namespace {
 

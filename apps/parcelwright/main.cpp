@@ -16,6 +16,16 @@ int main(int argc, char* argv[]) {
     std::printf("parcelwright %s\n", PARCELWRIGHT_VERSION);
     return 0;
   }
+  // Qt ends the process when it cannot open the display, so that is tried in a child first.
+  if (!host::NamesDisplay() || host::RunInChildProcess([&] {
+                                 const QApplication probe(argc, argv);
+                                 return 0;
+                               }) != 0) {
+    std::fprintf(stderr, "parcelwright: no display to open the window on (set DISPLAY, or QT_QPA_PLATFORM=offscreen)\n");
+    // That line is all there is to read: the pools' reports at exit are for debuggers.
+    host::SetDebugOutputEnabled(host::IsDebuggerPresent());
+    return 1;
+  }
   QApplication qtApplication(argc, argv);
   TerminationWatch terminationWatch;
   std::vector<std::string> arguments(argv, argv + argc);

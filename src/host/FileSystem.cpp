@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace host {
 
@@ -84,6 +85,13 @@ std::string CurrentFolder() {
 std::string AbsolutePath(const std::string& path) {
   if (IsAbsolutePath(path)) return CleanPath(path);
   return CleanPath(JoinPath(CurrentFolder(), path));
+}
+
+std::string TypedPath(const std::string& path) {
+  const char* home = std::getenv("HOME");
+  const bool tilde = path == "~" || path.starts_with("~/");
+  if (!tilde || home == nullptr || *home == '\0') return AbsolutePath(path);
+  return AbsolutePath(std::string(home) + path.substr(1));
 }
 
 bool CreateFolder(const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0 || IsFolder(path); }

@@ -46,6 +46,9 @@ bool SetCurrentFolder(const std::string& path);
 std::string CurrentFolder();
 // Makes path absolute against the current folder and cleans it (without resolving links).
 std::string AbsolutePath(const std::string& path);
+// A path the user typed, made absolute: a leading "~", alone or before a separator,
+// stands for the home folder ($HOME), as in a shell.
+std::string TypedPath(const std::string& path);
 
 bool CreateFolder(const std::string& path);
 // Creates a folder and every missing folder above it; false when something that is

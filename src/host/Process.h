@@ -27,6 +27,9 @@ bool IsDebuggerPresent();
 void BreakIntoDebugger();
 // True when the stream writes to a terminal rather than a file or a pipe.
 bool IsTerminal(std::FILE* stream);
+// Whether the environment names a display for windows: DISPLAY, WAYLAND_DISPLAY, or
+// QT_QPA_PLATFORM, which may name one without a display server, such as offscreen.
+bool NamesDisplay();
 // Runs work in a child process with its standard output and error discarded and
 // answers what work returned; -1 when the child did not start or did not end by
 // returning (it crashed or aborted). For trying something that may end a process.

@@ -31,8 +31,9 @@ class ProjectFileIO {
   // Writes image to the host path: into an unnamed file beside it that must read back
   // to the same project, synced, then linked over it. On failure (logged as a warning)
   // an earlier file stays as it was; a file without the owner's write bit is not
-  // replaced.
-  static bool SaveProjectFile(const ArchiveMemImage& image, const std::string& path);
+  // replaced. problem, when given, receives the cause ("permission denied", "no space
+  // left on the device", "a folder is in the way", ...).
+  static bool SaveProjectFile(const ArchiveMemImage& image, const std::string& path, std::string* problem = nullptr);
   enum LoadError {
     Load_Ok,
     Load_NotRun,       // the file could not be read, or its text does not run
@@ -41,4 +42,6 @@ class ProjectFileIO {
   // Runs the host path and reads it into image, replacing its content only on success;
   // error, when given, tells why it failed.
   static bool LoadProjectFile(ArchiveMemImage& image, const std::string& path, LoadError* error = nullptr);
+  // Why the host path did not load, in the user's terms.
+  static std::string LoadProblem(const std::string& path, LoadError error);
 };

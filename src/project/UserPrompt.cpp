@@ -9,3 +9,17 @@ bool UserPrompt::ChooseFiles(const std::string& caption, const std::string& filt
   paths = {path};
   return true;
 }
+
+bool UserPrompt::ChooseSaveFile(const std::string& caption, const std::string& filter, std::string& path,
+                                const Refusal& refusal) {
+  for (;;) {
+    std::string chosen = path;
+    if (!ChooseFile(caption, filter, true, chosen)) return false;
+    const std::string text = refusal(chosen);
+    if (text.empty()) {
+      path = chosen;
+      return true;
+    }
+    MessageBox(text, {}, Buttons_Ok);
+  }
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,4 +22,11 @@ class UserPrompt {
   // one file at a time gives the one ChooseFile gives.
   virtual bool ChooseFiles(const std::string& caption, const std::string& filter, const std::string& folder,
                            std::vector<std::string>& paths);
+  // Why a chosen path must not be used, said to the user; empty when it may be.
+  using Refusal = std::function<std::string(const std::string& path)>;
+  // A file to save to, as ChooseFile gives it; a path that refusal objects to is
+  // refused with its text, before any question about replacing it, and the user
+  // chooses again.
+  virtual bool ChooseSaveFile(const std::string& caption, const std::string& filter, std::string& path,
+                              const Refusal& refusal);
 };

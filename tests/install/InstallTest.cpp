@@ -117,4 +117,17 @@ TEST_F(InstallTest, ThePackagerStartsFromAnyFolderAndLogsOutsideItsInstallation)
   EXPECT_EQ(failed.exitCode, 1) << failed.err;
 }
 
+// No display named, or one named where nothing answers: one line and status 1, not
+// Qt's abort.
+TEST_F(InstallTest, WithoutADisplayThePackagerSaysSoInOneLine) {
+  for (const char* display : {"", ":4711"}) {
+    const CliResult run = RunProgram(Installed("bin/parcelwright"), {}, m_work.Path(), m_scratch.Path(),
+                                     {"HOME=" + (m_scratch / "home"), "XDG_STATE_HOME=" + (m_scratch / "state"),
+                                      std::string("DISPLAY=") + display, "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="});
+    EXPECT_EQ(run.exitCode, 1) << display;
+    EXPECT_EQ(run.err, "parcelwright: no display to open the window on (set DISPLAY, or QT_QPA_PLATFORM=offscreen)\n")
+        << display;
+  }
+}
+
 }  // namespace

@@ -75,7 +75,9 @@ TEST_F(BuildArchiveTest, FileGoneFromTheDiskIsLeftOutWithAWarning) {
   fs::remove(m_root + "/f3.txt");
   m_prompt.answers = {UserPrompt::Answer_Ok, UserPrompt::Answer_No};
   const Outcome outcome = BuildAndPressOk();
-  EXPECT_EQ(MessageTexts()[0], "Archive Created Successfully");
+  // The success says how many files the archive lacks, and where they are named.
+  EXPECT_EQ(MessageTexts()[0], "Archive Created Successfully\n\n1 file of the project left out; " + m_folder /
+                                   "work/warnings.log names them.");
   EXPECT_EQ(outcome.counter, "Done Writing Archive...");
   const std::unique_ptr<Archive> archive = OpenArchive(m_archive);
   ASSERT_TRUE(archive);
@@ -87,18 +89,24 @@ struct FailedBuildCase {
   const char* name;
   std::function<void(ArchiveMemImage&, const std::string& root)> spoil;
   std::function<std::string(const std::string& root)> status;
+  bool outputIsFolder = false;
 };
 
 class FailedBuildTest : public BuildArchiveTest, public testing::WithParamInterface<FailedBuildCase> {};
 
-TEST_P(FailedBuildTest, EndsAsFailedAndWritesNothing) {
+TEST_P(FailedBuildTest, EndsAsFailedWithTheWholeReasonAndWritesNothing) {
   GetParam().spoil(Doc()->GetArchiveImage(), m_root);
+  if (GetParam().outputIsFolder) m_folder.MakeFolder("out/mod.big");
   const Outcome outcome = BuildAndPressOk();
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Failed to Create the archive"});
+  const std::string status = GetParam().status(m_root);
   EXPECT_EQ(outcome.counter, "Error Writing Archive...");
   EXPECT_TRUE(outcome.cancelEnabled);
-  EXPECT_EQ(outcome.status, GetParam().status(m_root));
-  EXPECT_TRUE(FilesIn(m_folder / "out").empty());
+  EXPECT_EQ(outcome.status, status);
+  // The message holds what the status line may cut short, and what is in the way.
+  const std::string inTheWay = GetParam().outputIsFolder ? " A folder is in the way." : "";
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Failed to Create the archive. " + status +
+                                                     (status.ends_with('.') ? "" : ".") + inTheWay});
+  EXPECT_EQ(FilesIn(m_folder / "out").size(), GetParam().outputIsFolder ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -109,7 +117,12 @@ INSTANTIATE_TEST_SUITE_P(
                           return "Error: Root path for file locations '" + root + "/' not found.";
                         }},
         FailedBuildCase{"NoTOC", [](ArchiveMemImage& image, const std::string&) { image.RemoveTOC(0); },
-                        [](const std::string&) { return std::string("The project has no Table of Contents"); }}),
+                        [](const std::string&) { return std::string("The project has no Table of Contents"); }},
+        FailedBuildCase{"OutputIsAFolder", [](ArchiveMemImage&, const std::string&) {},
+                        [](const std::string& root) {
+                          return "Error Writing File: '" + fs::path(root).parent_path().string() + "/out/mod.big'";
+                        },
+                        true}),
     [](const testing::TestParamInfo<FailedBuildCase>& info) { return std::string(info.param.name); });
 
 TEST_F(BuildArchiveTest, TheBuiltArchiveOpensInTheViewerWhenWanted) {
@@ -121,7 +134,24 @@ TEST_F(BuildArchiveTest, TheBuiltArchiveOpensInTheViewerWhenWanted) {
                                                       "Open the archive '" + m_archive + "' now?",
                                                       "Save changes to Untitled?"}));
   ASSERT_NE(CurrentArchiveView(), nullptr);
-  EXPECT_EQ(Frame().windowTitle().toStdString(), "Parcelwright - mod.big");
+  EXPECT_EQ(Frame().windowTitle().toStdString(), "Parcelwright - mod.big[*]");
+}
+
+TEST_F(BuildArchiveTest, AnArchiveOverItsProjectOrASourceIsRefusedBeforeAnythingIsAsked) {
+  const std::string project = m_folder / "mod.arciv";
+  ASSERT_TRUE(Doc()->DoSave(project, true));
+  const std::string source = m_root + "/f2.txt";
+  const std::string projectText = ReadWholeFile(project);
+  // Both are refused; the file dialog comes back and is cancelled.
+  m_prompt.choices = {source, project};
+  Frame().ExecuteCommand(Command_BuildArchive);
+  EXPECT_EQ(MessageTexts(), (std::vector<std::string>{source + ": the archive would overwrite its source file " + source,
+                                                      project + ": the archive would overwrite the project file " +
+                                                          project}));
+  EXPECT_EQ(m_prompt.asked.size(), 3u);
+  EXPECT_EQ(ReadWholeFile(source), std::string(5000, 'c'));
+  EXPECT_EQ(ReadWholeFile(project), projectText);
+  EXPECT_TRUE(m_script.Finished());
 }
 
 TEST_F(BuildArchiveTest, RebuildingAnUnchangedProjectSaysTheArchiveIsUpToDate) {

@@ -56,7 +56,7 @@ TEST_F(FrameTest, FileCommandsFollowTheDocument) {
 TEST_F(FrameTest, OpeningAnotherFileReplacesTheDocumentAndItsMenu) {
   ASSERT_NE(m_app->OpenDocumentFile(m_first), nullptr);
   ASSERT_NE(m_app->OpenDocumentFile(m_second), nullptr);
-  EXPECT_EQ(Frame().windowTitle().toStdString(), "Parcelwright - second.big");
+  EXPECT_EQ(Frame().windowTitle().toStdString(), "Parcelwright - second.big[*]");
   EXPECT_EQ(MenuBarTitles(), (std::vector<std::string>{"&File", "&Archive", "&Help"}));
   EXPECT_EQ(Frame().GetActiveDocument()->GetPathName(), m_second);
   EXPECT_EQ(Frame().GetActiveDocument(), m_app->GetFirstDocTemplate()->GetDocument());
@@ -97,7 +97,8 @@ TEST_F(FrameTest, UnknownTypeLeavesTheOpenDocument) {
 TEST_F(FrameTest, FailedOpenLeavesTheFrameEmpty) {
   ASSERT_NE(m_app->OpenDocumentFile(m_first), nullptr);
   EXPECT_EQ(m_app->OpenDocumentFile(m_folder.Write("broken.big", "_ARCHIVE")), nullptr);
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Error loading archive."});
+  EXPECT_EQ(MessageTexts(),
+            std::vector<std::string>{"Error loading archive. Truncated: the file ends before the archive does."});
   EXPECT_EQ(Frame().FindView(), nullptr);
   EXPECT_EQ(MenuBarTitles(), (std::vector<std::string>{"&File", "&Help"}));
   // The first archive was closed on the way: the caption names no document.

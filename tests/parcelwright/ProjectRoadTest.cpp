@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -64,7 +65,8 @@ class ProjectRoadTest : public ProjectTest {
 };
 
 TEST_F(ProjectRoadTest, NewProjectAddFolderSaveReopenBuild) {
-  // New: the name, then the TOC dialog until the model takes a TOC.
+  // New: the name, then the TOC dialog until the model takes a TOC; this TOC starts
+  // empty.
   std::vector<TOCFields> shown;
   const auto keep = [&shown](NewTOCDlg& dialog) { shown.push_back(dialog.GetFields()); };
   m_script.Then<NewFileDlg>([](NewFileDlg& dialog) { dialog.accept(); });
@@ -76,30 +78,27 @@ TEST_F(ProjectRoadTest, NewProjectAddFolderSaveReopenBuild) {
     keep(dialog);
     dialog.GetNameEdit()->setText(QStringLiteral("Data"));
     dialog.GetAliasEdit()->setText(QStringLiteral("Data"));
-    dialog.reject();
-  });
-  m_script.Then<NewTOCDlg>([&](NewTOCDlg& dialog) {
-    keep(dialog);
     dialog.GetRootEdit()->setText(QString::fromStdString(m_folder / "nowhere"));
     dialog.accept();
   });
   m_script.Then<NewTOCDlg>([&](NewTOCDlg& dialog) {
     keep(dialog);
     dialog.GetRootEdit()->setText(QString::fromStdString(m_root));
+    dialog.GetAddFilesBox()->setChecked(false);
     dialog.accept();
   });
   Frame().ExecuteCommand(Command_FileNew);
   QApplication::processEvents();
 
   ASSERT_NE(Doc(), nullptr);
-  ASSERT_EQ(shown.size(), 3u);
+  ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0].name, "");
   EXPECT_EQ(shown[1].name, "Data");
   EXPECT_EQ(shown[1].alias, "Data");
-  EXPECT_EQ(shown[2].rootPath, m_folder / "nowhere");
+  EXPECT_EQ(shown[1].rootPath, m_folder / "nowhere");
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Invalid directory specified for Table of Contents Root Folder"});
   EXPECT_TRUE(Doc()->IsModified());
-  EXPECT_EQ(Frame().windowTitle().toStdString(), "Parcelwright - Untitled");
+  EXPECT_EQ(Frame().windowTitle().toStdString(), "Parcelwright - Untitled[*]");
   EXPECT_EQ(MenuBarTitles(), (std::vector<std::string>{"&File", "&Archive", "&Help"}));
   EXPECT_EQ(Doc()->GetArchiveImage().GetArchiveName(), "Sample Mod");
   EXPECT_EQ(TreeText(), "Data [0]\n");
@@ -127,7 +126,7 @@ TEST_F(ProjectRoadTest, NewProjectAddFolderSaveReopenBuild) {
   const std::string projectPath = m_folder / "sample.arciv";
   ASSERT_TRUE(fs::exists(projectPath));
   EXPECT_FALSE(Doc()->IsModified());
-  EXPECT_EQ(Frame().windowTitle().toStdString(), "Parcelwright - sample.arciv");
+  EXPECT_EQ(Frame().windowTitle().toStdString(), "Parcelwright - sample.arciv[*]");
   const ArchiveMemImage saved = Doc()->GetArchiveImage();
 
   Frame().ExecuteCommand(Command_FileClose);

@@ -1,6 +1,7 @@
 #include "ProjectTest.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -37,6 +38,8 @@ void ProjectTest::ScriptTOCDialog(const TOCFields& fields) {
     dialog.GetNameEdit()->setText(QString::fromStdString(fields.name));
     dialog.GetAliasEdit()->setText(QString::fromStdString(fields.alias));
     dialog.GetRootEdit()->setText(QString::fromStdString(fields.rootPath));
+    // The tests add the files they want.
+    dialog.GetAddFilesBox()->setChecked(false);
     dialog.accept();
   });
 }

@@ -21,7 +21,7 @@ class ProjectTest : public AppTest {
 
   // File New, "Create Archive", the archive name, then the TOC dialog with fields.
   CreateArchiveDoc& NewProject(const std::string& name, const TOCFields& fields);
-  // The steps of the New TOC dialog: fields typed, then OK.
+  // The steps of the New TOC dialog: fields typed, the TOC left empty, then OK.
   void ScriptTOCDialog(const TOCFields& fields);
 
   CreateArchiveDoc* Doc() const;

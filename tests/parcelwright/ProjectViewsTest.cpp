@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QSplitter>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 #include <QUrl>
 #include <filesystem>
 
@@ -152,13 +153,124 @@ TEST_F(ProjectViewsTest, DeletingTheTOCEmptiesTheList) {
   EXPECT_EQ(Doc()->GetArchiveImage().GetTOCCount(), 0u);
 }
 
-TEST_F(ProjectViewsTest, AddingFilesWithTheTOCSelectedLeavesNothingSelected) {
+TEST_F(ProjectViewsTest, AddingFilesWithTheTOCSelectedKeepsItSelected) {
   Tree().setCurrentItem(Tree().topLevelItem(0));
   EXPECT_EQ(List().topLevelItemCount(), 3);
   m_prompt.fileLists.push_back({m_folder.Write("mod/new.txt", "new")});
   ContextCommand(Tree(), Tree().topLevelItem(0), Command_AddFiles);
-  EXPECT_EQ(SelectedTreeItem(), nullptr);
+  EXPECT_EQ(SelectedTreeItem(), Tree().topLevelItem(0));
+  EXPECT_EQ(List().topLevelItemCount(), 4);
+}
+
+constexpr char kDataTree[] = "Data [0]\n  a [2]\n    b [2]\n      c [2]\n  d [2]\n";
+
+struct TOCDeletionCase {
+  const char* name;
+  int tocCount;
+  int deleted;
+  std::string treeAfter;
+};
+
+class TOCDeletionTest : public ProjectViewsTest, public testing::WithParamInterface<TOCDeletionCase> {};
+
+// A right click selects the item it hits: the TOC deleted is the selected one.
+TEST_P(TOCDeletionTest, TheSelectedTOCGoesAndTheOthersStay) {
+  const char* names[] = {"Data", "Second", "Third"};
+  for (int i = 1; i < GetParam().tocCount; ++i) {
+    ASSERT_TRUE(Doc()->GetArchiveImage().CreateTOC(names[i], "Data", m_folder.MakeFolder(names[i]), m_prompt));
+  }
+  Doc()->ProjectChanged();
+  QTreeWidgetItem* toc = Tree().topLevelItem(GetParam().deleted);
+  Tree().setCurrentItem(toc);
+  m_prompt.answers.push_back(UserPrompt::Answer_Yes);
+  ContextCommand(Tree(), toc, Command_Delete);
+  EXPECT_EQ(TreeText(), GetParam().treeAfter);
   EXPECT_EQ(List().topLevelItemCount(), 0);
+  EXPECT_EQ(List().GetTocIndex(), ArchiveFileCtrl::kNoTOC);
+  EXPECT_TRUE(Doc()->IsModified());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, TOCDeletionTest,
+    testing::Values(TOCDeletionCase{"Only", 1, 0, ""}, TOCDeletionCase{"LastOfTwo", 2, 1, kDataTree},
+                    TOCDeletionCase{"FirstOfThree", 3, 0, "Second [0]\nThird [0]\n"},
+                    TOCDeletionCase{"MiddleOfThree", 3, 1, std::string(kDataTree) + "Third [0]\n"}),
+    [](const testing::TestParamInfo<TOCDeletionCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ProjectViewsTest, TheDeleteKeyAsksAsTheMenuDoes) {
+  SelectFolder("a/b/");
+  m_prompt.answers.push_back(UserPrompt::Answer_No);
+  QTest::keyClick(&Tree(), Qt::Key_Delete);
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Are you sure you want to remove the folder: '" + Path("a/b/") + "'"});
+  EXPECT_NE(TreeItem(Path("a/b/")), nullptr);
+
+  m_prompt.answers.push_back(UserPrompt::Answer_Yes);
+  QTest::keyClick(&Tree(), Qt::Key_Delete);
+  EXPECT_EQ(TreeItem(Path("a/b/")), nullptr);
+
+  ListRow("one.txt")->setSelected(true);
+  m_prompt.answers.push_back(UserPrompt::Answer_Yes);
+  QTest::keyClick(&List(), Qt::Key_Delete);
+  EXPECT_EQ(m_prompt.messages.back().text, "Are you sure you want to remove the selected files and folders?");
+  EXPECT_EQ(ListRow("one.txt"), nullptr);
+  EXPECT_TRUE(Doc()->IsModified());
+}
+
+TEST_F(ProjectViewsTest, ExpansionAndSelectionSurviveEditsRefreshesAndSaves) {
+  Tree().collapseAll();
+  TreeItem(Path("a/"))->setExpanded(true);
+  SelectFolder("a/b/");
+  const auto expanded = [this] {
+    std::vector<std::string> names;
+    for (QTreeWidgetItemIterator it(&Tree()); *it != nullptr; ++it) {
+      if ((*it)->isExpanded()) names.push_back((*it)->text(0).toStdString());
+    }
+    return names;
+  };
+  const std::vector<std::string> before = expanded();
+  ASSERT_EQ(before, (std::vector<std::string>{"Data", "a"}));
+  ListRow("two.txt")->setSelected(true);
+
+  m_prompt.fileLists.push_back({m_folder.Write("mod/d/new.txt", "new")});
+  ContextCommand(Tree(), TreeItem(Path("d/")), Command_AddFiles);
+  Frame().ExecuteCommand(Command_RefreshFiles);
+  ASSERT_TRUE(Doc()->DoSave(m_folder / "kept.arciv", true));
+  EXPECT_EQ(expanded(), before);
+  EXPECT_EQ(SelectedTreeItem(), TreeItem(Path("a/b/")));
+  EXPECT_EQ(ListRows(), (std::vector<std::string>{"c||Folder||2", "two.txt|1 KB|File|Compress Stream|5"}));
+  EXPECT_TRUE(ListRow("two.txt")->isSelected());
+  EXPECT_FALSE(ListRow("c")->isSelected());
+
+  // A folder deleted from under the selection leaves its TOC selected.
+  SelectFolder("d/");
+  m_prompt.answers.push_back(UserPrompt::Answer_Yes);
+  ContextCommand(Tree(), TreeItem(Path("d/")), Command_Delete);
+  EXPECT_EQ(SelectedTreeItem(), Tree().topLevelItem(0));
+  EXPECT_EQ(ListRows(), (std::vector<std::string>{"a||Folder||2", "top.txt|1 KB|File|Compress Stream|5"}));
+}
+
+TEST_F(ProjectViewsTest, LongNamesShowThemselvesWholeInATooltip) {
+  SelectFolder("a/");
+  EXPECT_EQ(TreeItem(Path("a/b/"))->toolTip(0).toStdString(), Path("a/b/"));
+  EXPECT_EQ(Tree().topLevelItem(0)->toolTip(0).toStdString(), m_root + "/");
+  EXPECT_EQ(ListRow("one.txt")->toolTip(0).toStdString(), Path("a/one.txt"));
+}
+
+TEST_F(ProjectViewsTest, AddNewFilesTakesWhatAppearedBelowTheRoots) {
+  SelectFolder("a/");
+  Doc()->SetModifiedFlag(false);
+  m_folder.Write("mod/a/fresh.lua", std::string(300, 'f'));
+  m_folder.Write("mod/New Folder/Ünïcode.txt", std::string(300, 'u'));
+  ContextCommand(Tree(), nullptr, Command_AddNewFiles);
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"2 files added:\nData: a/fresh.lua\nData: New Folder/Ünïcode.txt"});
+  EXPECT_TRUE(Doc()->IsModified());
+  EXPECT_EQ(ListRows(), (std::vector<std::string>{"b||Folder||2", "one.txt|1 KB|File|Compress Stream|5",
+                                                  "fresh.lua|1 KB|File|Compress Buffer|6"}));
+
+  Doc()->SetModifiedFlag(false);
+  Frame().ExecuteCommand(Command_AddNewFiles);
+  EXPECT_EQ(m_prompt.messages.back().text, "No new files below the TOC root folders.");
+  EXPECT_FALSE(Doc()->IsModified());
 }
 
 TEST_F(ProjectViewsTest, EmptySpaceInTheTreeTargetsNothingButAddFilesUsesTheSelection) {
@@ -279,7 +391,8 @@ TEST_F(ProjectViewsTest, ContextMenusOfferTheirCommands) {
     return entries;
   };
   EXPECT_EQ(texts(*Tree().GetContextMenu()),
-            (std::vector<std::string>{"&New TOC", "&Edit TOC", "-", "&Add Files", "Add &Folder", "-", "&Delete"}));
+            (std::vector<std::string>{"&New TOC", "&Edit TOC", "-", "&Add Files", "Add &Folder", "Add &New Files", "-",
+                                      "&Delete"}));
   EXPECT_EQ(texts(*List().GetContextMenu()), (std::vector<std::string>{"&Add Files", "Add &Folder", "-", "&Delete"}));
 }
 

@@ -70,6 +70,31 @@ TEST_F(QtUserPromptTest, SavingProposesTheNameAndTheFilterExtension) {
   EXPECT_EQ(suffix, "big");
 }
 
+TEST_F(QtUserPromptTest, ARefusedChoiceIsToldOverTheDialogBeforeAnyReplaceQuestion) {
+  const std::string source = m_folder.Write("source.big", "a source, not to be replaced");
+  QFileDialog* fileDialog = nullptr;
+  std::string told;
+  m_script.Then<QFileDialog>([&](QFileDialog& dialog) {
+    fileDialog = &dialog;
+    dialog.selectFile(QString::fromStdString(source));
+    // The user's Save, once the script's step is over.
+    QMetaObject::invokeMethod(&dialog, "accept", Qt::QueuedConnection);
+  });
+  m_script.Then<QMessageBox>([&](QMessageBox& box) {
+    told = box.text().toStdString();
+    box.button(QMessageBox::Ok)->click();
+    // The file dialog is still open for another choice; the user gives up.
+    QMetaObject::invokeMethod(fileDialog, "reject", Qt::QueuedConnection);
+  });
+  std::string path = m_folder.Path();
+  const auto refusal = [&source](const std::string& chosen) {
+    return chosen == source ? chosen + ": the archive would overwrite its source file" : std::string();
+  };
+  EXPECT_FALSE(m_prompt.ChooseSaveFile("Build Archive", "Archive File (*.big)|*.big||", path, refusal));
+  EXPECT_EQ(told, source + ": the archive would overwrite its source file");
+  EXPECT_EQ(ReadWholeFile(source), "a source, not to be replaced");
+}
+
 TEST_F(QtUserPromptTest, YesNoQuestionsDefaultToNo) {
   bool defaultIsNo = false;
   m_script.Then<QMessageBox>([&](QMessageBox& box) {

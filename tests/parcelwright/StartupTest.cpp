@@ -57,7 +57,7 @@ TEST_F(StartupTest, OpensTheArchiveNamedOnTheCommandLine) {
   ASSERT_TRUE(Start({archive}));
   EXPECT_TRUE(m_prompt.messages.empty());
   ASSERT_NE(CurrentArchiveView(), nullptr);
-  EXPECT_EQ(Frame().windowTitle().toStdString(), "Parcelwright - game.big");
+  EXPECT_EQ(Frame().windowTitle().toStdString(), "Parcelwright - game.big[*]");
   EXPECT_EQ(MenuBarTitles(), (std::vector<std::string>{"&File", "&Archive", "&Help"}));
   EXPECT_FALSE(Enabled(Command_FileSave));
   EXPECT_FALSE(Enabled(Command_FileSaveAs));
@@ -114,8 +114,11 @@ TEST_P(StartupOpenFailureTest, EndsTheStartUpWithItsMessage) {
 INSTANTIATE_TEST_SUITE_P(Files, StartupOpenFailureTest,
                          testing::Values(FailedOpenCase{"Unknown", "notes.txt", false, "Unrecognized File Type"},
                                          FailedOpenCase{"NoExtension", "archive", false, "Unrecognized File Type"},
-                                         FailedOpenCase{"NotAnArchive", "fake.big", false, "Error loading archive."},
-                                         FailedOpenCase{"DamagedHeader", "bad.big", true, "Error loading archive."}),
+                                         FailedOpenCase{"NotAnArchive", "fake.big", false,
+                                                        "Error loading archive. Not a .big archive (wrong signature)."},
+                                         FailedOpenCase{"DamagedHeader", "bad.big", true,
+                                                        "Error loading archive. Damaged tables: the archive's header or "
+                                                        "tables fail their checks."}),
                          [](const testing::TestParamInfo<FailedOpenCase>& info) { return info.param.name; });
 
 TEST_F(StartupTest, UpperCaseExtensionOpensAsArchive) {

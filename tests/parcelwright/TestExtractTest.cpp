@@ -128,11 +128,23 @@ TEST_F(TestExtractTest, CancelKeepsTheFilesWrittenSoFar) {
   EXPECT_EQ(FilesBelow(destination), expected);
 }
 
-TEST_F(TestExtractTest, CancelAfterTheLastFileStillReportsPartialExtraction) {
+// Escape and the close box then end the dialog as OK does: nothing was left out.
+TEST_F(TestExtractTest, OnceEveryFileIsWrittenNothingCanBeCancelled) {
   OpenArchiveView();
-  PressWhenCounterShows("5/5", &ProgressDlg::GetCancelButton);
+  bool cancelEnabled = true;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<ArchiveExtractDlg*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->GetOkButton()->isEnabled()) return;
+    cancelEnabled = dialog->GetCancelButton()->isEnabled();
+    timer.stop();
+    // Escape, as the close box does.
+    dialog->reject();
+  });
+  timer.start(0);
   Extract(m_folder.MakeFolder("out"));
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Archive file partially extracted."});
+  EXPECT_FALSE(cancelEnabled);
+  EXPECT_TRUE(m_prompt.messages.empty());
   EXPECT_EQ(FilesBelow(m_folder / "out").size(), 5u);
 }
 

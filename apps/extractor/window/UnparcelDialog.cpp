@@ -1,5 +1,6 @@
 #include "UnparcelDialog.h"
 
+#include "host/FileSystem.h"
 #include "host/HostPath.h"
 #include "package/StreamText.h"
 
@@ -70,7 +71,6 @@ UnparcelDialog::UnparcelDialog(ExtractorQuestions& questions)
   header->addWidget(icon);
   header->addLayout(titleLines, 1);
 
-  m_destination->setReadOnly(true);
   m_destination->setMaxLength(static_cast<int>(host::kMaxPath));
   m_progress->setRange(0, 100);
   m_progress->setTextVisible(false);
@@ -149,7 +149,8 @@ void UnparcelDialog::OpenLink() {
 }
 
 void UnparcelDialog::OnBrowse() {
-  const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Please choose a directory"));
+  const QString folder =
+      QFileDialog::getExistingDirectory(this, QStringLiteral("Please choose a directory"), m_destination->text());
   if (!folder.isEmpty()) m_destination->setText(folder);
 }
 
@@ -159,7 +160,12 @@ void UnparcelDialog::UpdateExtractButton() {
       m_session.ExtractButtonEnabled(m_destination->text().toStdU16String(), m_agreement->isChecked()));
 }
 
-void UnparcelDialog::OnExtract() { m_session.OnExtract(m_destination->text().toStdU16String()); }
+void UnparcelDialog::OnExtract() {
+  // A typed destination may be relative or start at "~", as on the terminal.
+  const QString typed = m_destination->text();
+  m_session.OnExtract(typed.isEmpty() ? std::u16string()
+                                      : QString::fromStdString(host::TypedPath(typed.toStdString())).toStdU16String());
+}
 
 void UnparcelDialog::reject() {
   if (m_session.OnCancel()) QDialog::reject();

@@ -7,11 +7,13 @@
 #include "app/ApplicationIcon.h"
 #include "frame/Document.h"
 #include "frame/FrameClientArea.h"
+#include "frame/LayoutSettings.h"
 #include "frame/MenuResources.h"
 
 namespace {
 
 const QColor kClientBackground(64, 64, 64);
+constexpr char kGeometryKey[] = "frame/geometry";
 
 }  // namespace
 
@@ -26,12 +28,15 @@ ModFrameWnd::ModFrameWnd(std::string title)
   setWindowIcon(ApplicationIcon());
   setMinimumSize(100, 100);
   resize(800, 600);
+  restoreGeometry(LayoutSettings().value(kGeometryKey).toByteArray());
   UpdateFrameTitle();
 }
 
+ModFrameWnd::~ModFrameWnd() { LayoutSettings().setValue(kGeometryKey, saveGeometry()); }
+
 void ModFrameWnd::UpdateFrameTitle() {
   std::string caption = m_title;
-  if (const Document* document = GetActiveDocument()) caption += " - " + document->GetTitle();
+  if (const Document* document = GetActiveDocument()) caption += " - " + document->GetTitle() + "[*]";
   setWindowTitle(QString::fromStdString(caption));
 }
 

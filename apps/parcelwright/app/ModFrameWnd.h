@@ -6,8 +6,9 @@
 
 class QLabel;
 
-// The packager's main frame: caption "title - document", a status bar whose
-// message pane rests at "Ready", a dark grey client area and the program icon.
+// The packager's main frame: caption "title - document" (with "*" while it has
+// unsaved changes), a status bar whose message pane rests at "Ready", a dark grey
+// client area and the program icon. Its size and place are kept between runs.
 class ModFrameWnd : public MDSDIFrameWnd {
   Q_OBJECT
 
@@ -15,6 +16,7 @@ class ModFrameWnd : public MDSDIFrameWnd {
   static constexpr const char* kIdleMessage = "Ready";
 
   explicit ModFrameWnd(std::string title);
+  ~ModFrameWnd() override;
 
   void UpdateFrameTitle() override;
 

@@ -14,6 +14,7 @@ enum CommandId : int {
   Command_NewTOC = 510,
   Command_ArchiveInfo = 516,
   Command_RefreshFiles = 546,
+  Command_AddNewFiles = 547,
   Command_FileNew = 57600,
   Command_FileOpen = 57601,
   Command_FileClose = 57602,

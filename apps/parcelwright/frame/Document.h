@@ -20,7 +20,7 @@ class Document : public CommandTarget {
 
   const std::string& GetPathName() const { return m_pathName; }
   // The folder of the document's file, where its file dialogs start; empty without one.
-  std::string GetFolder() const;
+  virtual std::string GetFolder() const;
   const std::string& GetTitle() const { return m_title; }
   void SetTitle(std::string title);
   // Takes the path, makes its file name the title and adds it to the recent files.

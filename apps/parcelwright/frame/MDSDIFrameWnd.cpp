@@ -153,6 +153,11 @@ void MDSDIFrameWnd::ExecuteCommand(int id) {
 
 void MDSDIFrameWnd::UpdateCommandStates() {
   UpdateRecentFileItems();
+  // The caption's "[*]" shows unsaved changes. Setting it sets the window's title
+  // again, which the window manager answers with events: only a change is set.
+  const Document* document = GetActiveDocument();
+  const bool modified = document != nullptr && document->IsModified();
+  if (modified != isWindowModified()) setWindowModified(modified);
   for (const auto& [id, action] : m_actions) action->setEnabled(IsCommandEnabled(id));
 }
 

@@ -54,6 +54,7 @@ class MDSDIFrameWnd : public QMainWindow, public CommandTarget {
   bool IsCommandEnabled(int id);
   // Carries the command out when enabled: view, document, frame, application.
   void ExecuteCommand(int id);
+  // The commands' enabled states, the recent files and the caption's modified mark.
   void UpdateCommandStates();
 
   void OnFileOpen();

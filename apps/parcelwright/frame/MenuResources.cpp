@@ -39,6 +39,7 @@ constexpr MenuItemResource kProjectMenuItems[] = {
     {Command_NewTOC, "New &TOC", "Create new table of contents in the archive", ""},
     {0, "", "", ""},
     {Command_RefreshFiles, "&Refresh Files", "Refresh files in the archive", ""},
+    {Command_AddNewFiles, "Add &New Files", "Add the files below the TOC root folders that the project does not hold", ""},
     {0, "", "", ""},
     {Command_BuildArchive, "&Build Archive", "Build archive from the files", ""},
 };
@@ -53,6 +54,7 @@ constexpr MenuItemResource kFolderContextItems[] = {
     {0, "", "", ""},
     {Command_AddFiles, "&Add Files", "", ""},
     {Command_AddFolder, "Add &Folder", "", ""},
+    {Command_AddNewFiles, "Add &New Files", "", ""},
     {0, "", "", ""},
     {Command_Delete, "&Delete", "", ""},
 };

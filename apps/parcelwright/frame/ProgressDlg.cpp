@@ -52,6 +52,14 @@ int ProgressDlg::DoModal() {
   return result;
 }
 
+void ProgressDlg::reject() {
+  if (!m_cancel->isEnabled()) {
+    accept();
+    return;
+  }
+  IdleProcessDlg::reject();
+}
+
 void ProgressDlg::SetProgress(float fraction) { m_bar->setValue(static_cast<int>(fraction * kProgressRange)); }
 
 void ProgressDlg::SetStatusText(const std::string& text) { m_status->setText(QString::fromStdString(text)); }

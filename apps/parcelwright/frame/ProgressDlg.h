@@ -24,6 +24,9 @@ class ProgressDlg : public IdleProcessDlg {
 
   // The modal run, then OnProgressEnd with whether it ended with OK.
   int DoModal() override;
+  // Escape and the close box cancel only while Cancel is enabled; once the work is
+  // complete and cannot be cancelled, they end the dialog as OK does.
+  void reject() override;
 
   // Bar position: fraction of the range, truncated toward zero.
   void SetProgress(float fraction);

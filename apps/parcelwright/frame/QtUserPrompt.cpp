@@ -44,6 +44,30 @@ class NormalCursor {
   ~NormalCursor() { QApplication::restoreOverrideCursor(); }
 };
 
+// A file dialog that refuses a chosen file before it asks about replacing it.
+class CheckedFileDialog : public QFileDialog {
+ public:
+  CheckedFileDialog(const QString& caption, const QString& folder, const UserPrompt::Refusal& refusal,
+                    UserPrompt& prompt)
+      : QFileDialog(QApplication::activeWindow(), caption, folder), m_refusal(refusal), m_prompt(prompt) {}
+
+  void accept() override {
+    const QStringList files = selectedFiles();
+    if (m_refusal && !files.isEmpty() && !host::IsFolder(files.first().toStdString())) {
+      const std::string text = m_refusal(files.first().toStdString());
+      if (!text.empty()) {
+        m_prompt.MessageBox(text, {}, UserPrompt::Buttons_Ok);
+        return;
+      }
+    }
+    QFileDialog::accept();
+  }
+
+ private:
+  const UserPrompt::Refusal& m_refusal;
+  UserPrompt& m_prompt;
+};
+
 }  // namespace
 
 QtUserPrompt::QtUserPrompt(std::string title) : m_title(std::move(title)) {}
@@ -85,9 +109,18 @@ UserPrompt::Answer QtUserPrompt::MessageBox(const std::string& text, const std::
 
 bool QtUserPrompt::ChooseFile(const std::string& caption, const std::string& filter, bool forSaving,
                               std::string& path) {
+  return RunFileDialog(caption, filter, forSaving, path, {});
+}
+
+bool QtUserPrompt::ChooseSaveFile(const std::string& caption, const std::string& filter, std::string& path,
+                                  const Refusal& refusal) {
+  return RunFileDialog(caption, filter, true, path, refusal);
+}
+
+bool QtUserPrompt::RunFileDialog(const std::string& caption, const std::string& filter, bool forSaving,
+                                 std::string& path, const Refusal& refusal) {
   NormalCursor cursor;
-  QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(caption),
-                     QString::fromStdString(StartFolder(path)));
+  CheckedFileDialog dialog(QString::fromStdString(caption), QString::fromStdString(StartFolder(path)), refusal, *this);
   dialog.setNameFilters(ToQtFilters(filter));
   if (forSaving) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);

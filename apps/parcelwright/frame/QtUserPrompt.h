@@ -18,10 +18,15 @@ class QtUserPrompt : public UserPrompt {
   bool ChooseFolder(const std::string& caption, std::string& path) override;
   bool ChooseFiles(const std::string& caption, const std::string& filter, const std::string& folder,
                    std::vector<std::string>& paths) override;
+  // The refusal is shown over the file dialog, which stays open for another choice.
+  bool ChooseSaveFile(const std::string& caption, const std::string& filter, std::string& path,
+                      const Refusal& refusal) override;
 
  private:
   // The folder a dialog opens in for the proposal.
   std::string StartFolder(const std::string& proposal) const;
+  bool RunFileDialog(const std::string& caption, const std::string& filter, bool forSaving, std::string& path,
+                     const Refusal& refusal);
 
   std::string m_title;
   std::string m_lastFolder;

@@ -6,7 +6,9 @@
 #include "host/HostPath.h"
 #include "platform/Diag.h"
 #include "project/ArchiveMemImage.h"
+#include "project/RootScan.h"
 #include "project/UserPrompt.h"
+#include "projectdoc/AddedFilesText.h"
 #include "projectdoc/FolderInfo.h"
 #include "projectdoc/NewTOCDlg.h"
 #include "projectdoc/ProjectUpdateHint.h"
@@ -67,9 +69,42 @@ void ArchiveDocInterface::AddPaths(size_t tocIndex, const std::vector<std::strin
 void ArchiveDocInterface::NewTOC() {
   NewTOCDlg dialog({}, Application::Instance()->GetMainWnd());
   if (dialog.exec() != QDialog::Accepted) return;
-  const TOCFields fields = dialog.GetFields();
-  GetArchiveImage().CreateTOC(fields.name, fields.alias, fields.rootPath, Application::Instance()->Prompt());
+  CreateTOC(dialog);
   ProjectChanged();
+}
+
+bool ArchiveDocInterface::CreateTOC(const NewTOCDlg& dialog) {
+  ArchiveMemImage& image = GetArchiveImage();
+  const TOCFields fields = dialog.GetFields();
+  if (!image.CreateTOC(fields.name, fields.alias, fields.rootPath, Application::Instance()->Prompt())) return false;
+  if (!dialog.AddsRootFiles()) return true;
+  std::vector<std::string> leftOut;
+  AddRootFiles(image, image.GetTOCCount() - 1, [&leftOut](const std::string& path, int result) {
+    leftOut.push_back(NotAddedText(path, result));
+    dbWarning("%s", leftOut.back().c_str());
+  });
+  if (!leftOut.empty()) Application::Instance()->ShowMessage(AddedFilesText({}, leftOut));
+  return true;
+}
+
+void ArchiveDocInterface::AddNewFiles() {
+  ArchiveMemImage& image = GetArchiveImage();
+  std::vector<std::string> added;
+  std::vector<std::string> leftOut;
+  for (size_t i = 0; i < image.GetTOCCount(); ++i) {
+    const std::vector<std::string> paths = AddRootFiles(image, i, [&leftOut](const std::string& path, int result) {
+      // The files the project holds are what this command leaves alone.
+      if (result == ArchiveMemImage::AddFile_Duplicate) return;
+      leftOut.push_back(NotAddedText(path, result));
+      dbWarning("%s", leftOut.back().c_str());
+    });
+    // Named below their TOC's root, which the TOC's name stands for.
+    const ProjectTOC& toc = *image.GetTOC(i);
+    const size_t rootLength = host::WithTrailingSeparator(toc.m_rootPath).size();
+    for (const std::string& path : paths) added.push_back(toc.m_name + ": " + path.substr(rootLength));
+  }
+  Application::Instance()->ShowMessage(AddedFilesText(added, leftOut));
+  if (IsEdited()) ProjectChanged();
 }
 
 void ArchiveDocInterface::ProjectChanged() {

@@ -7,6 +7,7 @@
 
 class ArchiveMemImage;
 class Document;
+class NewTOCDlg;
 class View;
 
 // What the project's folder tree and file list need of their document: the model,
@@ -30,6 +31,13 @@ class ArchiveDocInterface {
   // The New Table of Contents dialog once. After OK the document counts as modified
   // and the tree is rebuilt, whether or not the model accepted the TOC.
   void NewTOC();
+  // Creates the TOC the dialog describes, filled with the files below its root when
+  // the dialog says so; what that leaves out is named in a message. False when the
+  // model refused the TOC (it said why).
+  bool CreateTOC(const NewTOCDlg& dialog);
+  // Adds every file below each TOC's root folder that the project does not hold yet,
+  // and names in one message what it added and what it left out.
+  void AddNewFiles();
 
   // Marks the document modified and rebuilds the tree.
   void ProjectChanged();

@@ -5,12 +5,15 @@
 #include <QHeaderView>
 #include <QMetaObject>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QUrl>
 #include <algorithm>
 
 #include "frame/Application.h"
 #include "frame/CFolderDialog.h"
 #include "frame/CommandIds.h"
+#include "frame/LayoutSettings.h"
+#include "host/HostPath.h"
 #include "platform/Diag.h"
 #include "project/ArchiveMemImage.h"
 #include "project/UserPrompt.h"
@@ -29,6 +32,7 @@ constexpr uint32_t kMegabyteThresholdKB = 51200;
 constexpr int kScrollBarRoom = 20;
 // Room around a cell's text.
 constexpr int kCellPadding = 16;
+constexpr char kColumnWidthsKey[] = "project/columnWidths";
 
 ArchiveImageStrip::ArchiveImage StorageImage(int32_t storage) {
   switch (storage) {
@@ -60,6 +64,14 @@ ArchiveFileCtrl::ArchiveFileCtrl(QWidget* parent) : ProjectCtrl(parent) {
   setDragDropMode(QAbstractItemView::DropOnly);
   setDropIndicatorShown(false);
   connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { OnDoubleClick(item); });
+  connect(header(), &QHeaderView::sectionResized, this, [this](int column) {
+    // The last column only fills what the others leave.
+    if (m_fitting || column == Column_Storage) return;
+    m_userSized = true;
+    QVariantList widths;
+    for (int i = 0; i < Column_Storage; ++i) widths.push_back(columnWidth(i));
+    LayoutSettings().setValue(kColumnWidthsKey, widths);
+  });
 }
 
 int ArchiveFileCtrl::ContextMenuId(const ArchiveDocInterface& archiveDoc) const { return archiveDoc.GetFileMenuId(); }
@@ -91,6 +103,23 @@ void ArchiveFileCtrl::CreateColumns(int clientWidth) {
   for (int column = 0; column < Column_Count; ++column) setColumnWidth(column, widths[column]);
 }
 
+void ArchiveFileCtrl::FitColumns() {
+  if (m_userSized) return;
+  m_fitting = true;
+  const QVariantList remembered = LayoutSettings().value(kColumnWidthsKey).toList();
+  if (remembered.size() == Column_Storage) {
+    for (int column = 0; column < Column_Storage; ++column) setColumnWidth(column, remembered[column].toInt());
+  } else {
+    CreateColumns(width() - 2 * frameWidth());
+  }
+  m_fitting = false;
+}
+
+void ArchiveFileCtrl::resizeEvent(QResizeEvent* event) {
+  ProjectCtrl::resizeEvent(event);
+  FitColumns();
+}
+
 void ArchiveFileCtrl::OnUpdate(int hint, UpdateHint* object) {
   switch (hint) {
     case Hint_ClearFileList:
@@ -115,9 +144,26 @@ void ArchiveFileCtrl::Clear() {
   m_nextId = 0;
   m_shownPath.clear();
   m_tocIndex = kNoTOC;
+  MarkModelShown();
+}
+
+std::set<std::string> ArchiveFileCtrl::SelectedPaths() const {
+  std::set<std::string> paths;
+  for (const QTreeWidgetItem* row : selectedItems()) {
+    const int id = row->data(Column_Name, kIdRole).toInt();
+    const auto file = m_fileMap.find(id);
+    const auto folder = m_folderMap.find(id);
+    if (file != m_fileMap.end()) paths.insert(host::ToLowerAscii(file->second));
+    if (folder != m_folderMap.end()) paths.insert(host::ToLowerAscii(folder->second));
+  }
+  return paths;
 }
 
 void ArchiveFileCtrl::ShowFolder(const FolderInfo& folder) {
+  // The folder listed again, after an edit, keeps its selected rows and where it was scrolled to.
+  const bool again = !m_shownPath.empty() && host::EqualsNoCase(folder.m_folderPath, m_shownPath);
+  const std::set<std::string> selected = again ? SelectedPaths() : std::set<std::string>();
+  const int scrolled = verticalScrollBar()->value();
   Clear();
   const size_t tocindex = folder.m_tocIndex;
   dbAssert(tocindex != size_t(-1));
@@ -129,6 +175,7 @@ void ArchiveFileCtrl::ShowFolder(const FolderInfo& folder) {
   for (const ProjectFolder& sub : pFolder->m_folders) {
     QTreeWidgetItem* row = AppendRow(sub.m_name, ArchiveImageStrip::Image_FolderClosed, m_folderMap, sub.m_fullpath);
     row->setText(Column_Type, QStringLiteral("Folder"));
+    row->setToolTip(Column_Name, QString::fromStdString(sub.m_fullpath));
   }
   for (const ProjectFile& file : pFolder->m_files) {
     QTreeWidgetItem* row = AppendRow(file.m_name, StorageImage(m_pImage->GetStorage(tocindex, file)), m_fileMap,
@@ -137,7 +184,16 @@ void ArchiveFileCtrl::ShowFolder(const FolderInfo& folder) {
     row->setText(Column_Size, QString::fromStdString(size));
     row->setText(Column_Type, QStringLiteral("File"));
     row->setText(Column_Storage, QString::fromUtf8(m_pImage->GetStorageName(tocindex, file)));
+    row->setToolTip(Column_Name, QString::fromStdString(file.m_path));
   }
+  if (!again) return;
+  for (int i = 0; i < topLevelItemCount(); ++i) {
+    QTreeWidgetItem* row = topLevelItem(i);
+    const int id = row->data(Column_Name, kIdRole).toInt();
+    const std::string path = m_fileMap.count(id) != 0 ? m_fileMap[id] : m_folderMap[id];
+    if (selected.count(host::ToLowerAscii(path)) != 0) row->setSelected(true);
+  }
+  verticalScrollBar()->setValue(scrolled);
 }
 
 QTreeWidgetItem* ArchiveFileCtrl::AppendRow(const std::string& name, int image, std::map<int, std::string>& map,
@@ -156,6 +212,10 @@ void ArchiveFileCtrl::OnDoubleClick(QTreeWidgetItem* item) {
   if (item == nullptr) return;
   const auto folder = m_folderMap.find(item->data(Column_Name, kIdRole).toInt());
   if (folder == m_folderMap.end()) return;
+  if (!ShowsCurrentModel()) {
+    m_pArchiveDoc->RebuildViews();
+    return;
+  }
   // The tree selects the folder and has it listed here.
   m_pArchiveDoc->ShowFolder(m_view, m_tocIndex, folder->second);
 }
@@ -213,6 +273,8 @@ void ArchiveFileCtrl::OnDelete() {
 }
 
 void ArchiveFileCtrl::DropPaths(const std::vector<std::string>& paths) {
+  // The drop is taken after it was answered; the list may have to catch up first.
+  if (!ShowsCurrentModel()) m_pArchiveDoc->RebuildViews();
   if (m_tocIndex == kNoTOC || paths.empty()) return;
   m_pArchiveDoc->AddPaths(m_tocIndex, paths);
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,11 @@ class ArchiveFileCtrl : public ProjectCtrl {
   // "1 KB" up to 51199 KB, then whole megabytes; never less than 1 KB.
   static std::string FormatSize(uint32_t bytes);
 
-  // Sizes the columns once, from the width of the list's client area.
+  // Sizes the columns from the width of the list's client area.
   void CreateColumns(int clientWidth);
+  // Until the user sizes a column the columns follow the list's width, or take the
+  // widths the user left them at in an earlier run.
+  void FitColumns();
 
   void OnUpdate(int hint, UpdateHint* object) override;
   void OnContextCommand(int id) override;
@@ -46,10 +50,13 @@ class ArchiveFileCtrl : public ProjectCtrl {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QTreeWidgetItem* AppendRow(const std::string& name, int image, std::map<int, std::string>& map,
                              const std::string& path);
+  // The lower-case paths of the selected rows.
+  std::set<std::string> SelectedPaths() const;
   void OnDoubleClick(QTreeWidgetItem* item);
   void OnAddFolder();
   void OnDelete();
@@ -61,4 +68,6 @@ class ArchiveFileCtrl : public ProjectCtrl {
   int m_nextId = 0;
   std::string m_shownPath;
   size_t m_tocIndex = kNoTOC;
+  bool m_fitting = false;     // the columns are being sized by the program
+  bool m_userSized = false;
 };

@@ -9,7 +9,7 @@ ArchiveFileView::ArchiveFileView(QWidget* parent) : ProjectView(new ArchiveFileC
 
 bool ArchiveFileView::OnCreate() {
   if (!ProjectView::OnCreate()) return false;
-  GetCtrl()->CreateColumns(width() - 2 * GetCtrl()->frameWidth());
+  GetCtrl()->FitColumns();
   return true;
 }
 

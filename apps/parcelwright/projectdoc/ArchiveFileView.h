@@ -11,7 +11,7 @@ class ArchiveFileView : public ProjectView {
  public:
   explicit ArchiveFileView(QWidget* parent = nullptr);
 
-  // Also sizes the list's columns to the view's width at this point.
+  // Also sizes the list's columns, which follow the list's width from then on.
   bool OnCreate() override;
   ArchiveFileCtrl* GetCtrl() const;
 };

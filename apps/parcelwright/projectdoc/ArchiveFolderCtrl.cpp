@@ -45,9 +45,7 @@ void ArchiveFolderCtrl::OnUpdate(int hint, UpdateHint* object) {
 }
 
 void ArchiveFolderCtrl::RebuildTree() {
-  QTreeWidgetItem* selected = SelectedItem();
-  const std::string remembered = selected != nullptr ? PathOfItem(selected) : std::string();
-
+  const ShownState state = TakeShownState();
   ForgetContextItem();
   m_folderMap.clear();
   m_tocMap.clear();
@@ -56,28 +54,66 @@ void ArchiveFolderCtrl::RebuildTree() {
     const QSignalBlocker quiet(this);
     clear();
   }
+  MarkModelShown();
 
   for (size_t i = 0; i < m_pImage->GetTOCCount(); ++i) {
     const ProjectTOC& toc = *m_pImage->GetTOC(i);
     auto* item = new QTreeWidgetItem(this, QStringList(QString::fromStdString(toc.m_name)));
     ArchiveImageStrip::SetItemImage(*item, 0, ArchiveImageStrip::Image_TOC, ArchiveImageStrip::Image_TOCRight);
-    m_tocMap[item] = i;
+    item->setToolTip(0, QString::fromStdString(toc.m_rootPath));
+    m_tocMap[item] = {i, toc.m_name, toc.m_rootPath};
     AddFolderItems(toc.m_rootFolder, item);
   }
+  RestoreShownState(state);
+}
 
-  QTreeWidgetItem* best = nullptr;
-  size_t bestLength = 0;
+ArchiveFolderCtrl::ShownState ArchiveFolderCtrl::TakeShownState() const {
+  ShownState state;
   for (const auto& [item, path] : m_folderMap) {
-    if (path.size() > bestLength && host::StartsWithNoCase(remembered, path)) {
-      best = item;
-      bestLength = path.size();
+    if (item->isExpanded()) state.expandedFolders.insert(host::ToLowerAscii(path));
+  }
+  for (const auto& [item, toc] : m_tocMap) {
+    if (!item->isExpanded()) state.collapsedTOCs.insert(host::ToLowerAscii(toc.name));
+  }
+  if (QTreeWidgetItem* selected = SelectedItem()) {
+    state.tocName = m_tocMap.at(TopLevelOf(selected)).name;
+    state.path = PathOfItem(selected);
+    state.tocSelected = IsTOCItem(selected);
+  }
+  return state;
+}
+
+void ArchiveFolderCtrl::RestoreShownState(const ShownState& state) {
+  for (const auto& [item, path] : m_folderMap) {
+    if (state.expandedFolders.count(host::ToLowerAscii(path)) != 0) item->setExpanded(true);
+  }
+  for (const auto& [item, toc] : m_tocMap) item->setExpanded(state.collapsedTOCs.count(host::ToLowerAscii(toc.name)) == 0);
+
+  QTreeWidgetItem* toc = state.tocName.empty() ? nullptr : FindTOCItem(state.tocName);
+  QTreeWidgetItem* best = nullptr;
+  if (!state.tocSelected && !state.path.empty()) {
+    size_t bestLength = 0;
+    for (const auto& [item, path] : m_folderMap) {
+      const bool inTOC = toc == nullptr || TopLevelOf(item) == toc;
+      if (inTOC && path.size() > bestLength && host::StartsWithNoCase(state.path, path)) {
+        best = item;
+        bestLength = path.size();
+      }
     }
   }
+  if (best == nullptr) best = toc;
   if (best != nullptr) {
     Select(best);
   } else {
     m_pArchiveDoc->ClearFileList(m_view);
   }
+}
+
+QTreeWidgetItem* ArchiveFolderCtrl::FindTOCItem(const std::string& name) const {
+  for (const auto& [item, toc] : m_tocMap) {
+    if (host::EqualsNoCase(toc.name, name)) return item;
+  }
+  return nullptr;
 }
 
 void ArchiveFolderCtrl::AddFolderItems(const ProjectFolder& folder, QTreeWidgetItem* parent) {
@@ -87,24 +123,31 @@ void ArchiveFolderCtrl::AddFolderItems(const ProjectFolder& folder, QTreeWidgetI
       item = new QTreeWidgetItem(parent, QStringList(QString::fromStdString(sub.m_name)));
       ArchiveImageStrip::SetItemImage(*item, 0, ArchiveImageStrip::Image_FolderClosed,
                                       ArchiveImageStrip::Image_FolderOpen);
+      item->setToolTip(0, QString::fromStdString(sub.m_fullpath));
       m_folderMap[item] = sub.m_fullpath;
     }
     AddFolderItems(sub, item);
   }
 }
 
-size_t ArchiveFolderCtrl::TocOfItem(QTreeWidgetItem* item) const {
+QTreeWidgetItem* ArchiveFolderCtrl::TopLevelOf(QTreeWidgetItem* item) {
   QTreeWidgetItem* hRoot = item;
   while (hRoot != nullptr && hRoot->parent() != nullptr) hRoot = hRoot->parent();
   dbAssert(hRoot != NULL);
-  const auto fiter = m_tocMap.find(hRoot);
+  return hRoot;
+}
+
+size_t ArchiveFolderCtrl::TocOfItem(QTreeWidgetItem* item) const {
+  const auto fiter = m_tocMap.find(TopLevelOf(item));
   dbAssert(fiter != m_tocMap.end());
-  return fiter->second;
+  return fiter->second.index;
 }
 
 std::string ArchiveFolderCtrl::PathOfItem(QTreeWidgetItem* item) const {
   if (const auto folder = m_folderMap.find(item); folder != m_folderMap.end()) return folder->second;
-  return m_pImage->GetTOC(TocOfItem(item))->m_rootPath;
+  const auto toc = m_tocMap.find(TopLevelOf(item));
+  dbAssert(toc != m_tocMap.end());
+  return toc->second.rootPath;
 }
 
 QTreeWidgetItem* ArchiveFolderCtrl::FindFolderItem(const std::string& folderPath) const {
@@ -127,6 +170,10 @@ void ArchiveFolderCtrl::Select(QTreeWidgetItem* item) {
 void ArchiveFolderCtrl::OnSelectionChanged() {
   QTreeWidgetItem* item = SelectedItem();
   if (item == nullptr) return;
+  if (!ShowsCurrentModel()) {
+    m_pArchiveDoc->RebuildViews();
+    return;
+  }
   m_pArchiveDoc->ShowFolder(m_view, TocOfItem(item), PathOfItem(item));
 }
 
@@ -143,6 +190,9 @@ void ArchiveFolderCtrl::OnContextCommand(int id) {
       break;
     case Command_AddFolder:
       OnAddFolder();
+      break;
+    case Command_AddNewFiles:
+      m_pArchiveDoc->AddNewFiles();
       break;
     case Command_Delete:
       OnDelete();
@@ -193,7 +243,7 @@ void ArchiveFolderCtrl::OnDelete() {
   const auto folder = m_folderMap.find(item);
   const std::string question = folder != m_folderMap.end()
                                    ? "Are you sure you want to remove the folder: '" + folder->second + "'"
-                                   : "Are you sure you want to remove the TOC: '" + m_pImage->GetTOC(index)->m_name + "'";
+                                   : "Are you sure you want to remove the TOC: '" + m_tocMap.at(item).name + "'";
   if (Application::Instance()->Prompt().MessageBox(question, {}, UserPrompt::Buttons_YesNo) != UserPrompt::Answer_Yes) {
     return;
   }

@@ -5,7 +5,10 @@
 #include "filesystem/ArchiveBuilder.h"
 #include "frame/Application.h"
 #include "host/WideText.h"
+#include "platform/CountText.h"
 #include "platform/Diag.h"
+#include "platform/PathProblem.h"
+#include "platform/WarningsLog.h"
 #include "project/ArchiveMemImage.h"
 #include "project/FeedWriter.h"
 
@@ -18,7 +21,11 @@ constexpr uint32_t kTOCError = DiagCategory("ARCE");
 
 CreateArchiveDlg::CreateArchiveDlg(QWidget* parent)
     : ProgressDlg(parent),
-      m_fileReports(kFileReport, [this](std::string_view line) { OnWriterReport(line); }),
+      m_fileReports(kFileReport, [this](std::string_view line) {
+        // Every file report of the writer is one file left out.
+        ++m_leftOut;
+        OnWriterReport(line);
+      }),
       m_tocReports(kTOCError, [this](std::string_view line) {
         m_lastTOCError = line;
         OnWriterReport(line);
@@ -47,7 +54,8 @@ bool CreateArchiveDlg::OnProcessStep() {
   if (m_phase == Phase_Feeding) {
     if (!FeedWriter(*m_pArchiveImage, *m_builder)) {
       // Why the build cannot start: the writer's refusal of a TOC, or no TOC at all.
-      SetStatusText(m_pArchiveImage->GetTOCCount() == 0 ? kNoTOCText : m_lastTOCError);
+      m_failure = m_pArchiveImage->GetTOCCount() == 0 ? kNoTOCText : m_lastTOCError;
+      SetStatusText(m_failure);
       return false;
     }
     m_phase = Phase_Building;
@@ -57,6 +65,7 @@ bool CreateArchiveDlg::OnProcessStep() {
   std::string text;
   const bool more = m_builder->BuildStep(m_success, progress, text);
   SetStatusText(text);
+  if (!more && !m_success) m_failure = text;
   SetCounterText("Writing Archive...");
   SetProgress(progress);
   return more;
@@ -65,15 +74,24 @@ bool CreateArchiveDlg::OnProcessStep() {
 void CreateArchiveDlg::OnProcessDone() {
   ProgressDlg::OnProcessDone();
   SetCounterText("Done Writing Archive...");
-  const char* message = kSucceeded;
   if (m_success) {
     if (m_builder->IsUpToDate()) message = kUpToDate;
     GetCancelButton()->setEnabled(false);
   } else {
     SetCounterText("Error Writing Archive...");
-    message = kFailed;
   }
-  if (m_showResult) Application::Instance()->ShowMessage(message);
+  if (m_showResult) Application::Instance()->ShowMessage(ResultText());
+}
+
+std::string CreateArchiveDlg::ResultText() const {
+  if (m_success) {
+    if (m_leftOut == 0) return kSucceeded;
+    const std::string log = LogFilePath();
+    return std::string(kSucceeded) + "\n\n" + CountText(m_leftOut, "file") + " of the project left out" +
+           (log.empty() ? std::string(".") : "; " + log + " names them.");
+  }
+  // The folder or file in the way, if that is why the archive could not be written.
+  return WithCause(WithCause(kFailed, m_failure), WriteProblem(m_filename));
 }
 
 void CreateArchiveDlg::OnProgressEnd(bool ok) {

@@ -28,6 +28,9 @@ class CreateArchiveDlg : public ProgressDlg {
   // The archive to write, the project, and whether to show the result in a message box.
   void Init(const std::string& filename, const ArchiveMemImage* image, bool showResult);
   bool Succeeded() const { return m_success; }
+  // The result as the message box shows it: with the files left out, or with the
+  // whole reason of a failure.
+  std::string ResultText() const;
 
  protected:
   void OnProgressBegin() override;
@@ -47,6 +50,8 @@ class CreateArchiveDlg : public ProgressDlg {
   std::unique_ptr<ArchiveBuilder> m_builder;
   Phase m_phase = Phase_Feeding;
   std::string m_lastTOCError;
+  std::string m_failure;  // why the build failed, as the writer or the project tells
+  size_t m_leftOut = 0;   // files the writer refused
   CategoryListener m_fileReports;
   CategoryListener m_tocReports;
 };

@@ -7,6 +7,9 @@
 #include "frame/CommandIds.h"
 #include "frame/DefaultExtension.h"
 #include "frame/MenuResources.h"
+#include "host/HostPath.h"
+#include "platform/PathProblem.h"
+#include "project/BuildOutput.h"
 #include "project/ProjectFileIO.h"
 #include "project/UserPrompt.h"
 #include "projectdoc/CreateArchiveDlg.h"
@@ -25,19 +28,27 @@ int CreateArchiveDoc::GetFileMenuId() const { return Menu_FileContext; }
 
 int CreateArchiveDoc::GetFolderMenuId() const { return Menu_FolderContext; }
 
+std::string CreateArchiveDoc::GetFolder() const {
+  if (!GetPathName().empty() || m_image.GetTOCCount() == 0) return Document::GetFolder();
+  std::string root = m_image.GetTOC(0)->m_rootPath;
+  if (root.size() > 1 && host::IsSeparator(root.back())) root.pop_back();
+  return host::FolderOf(root);
+}
+
 bool CreateArchiveDoc::OnNewDocument() {
   Application& app = *Application::Instance();
   NewArchiveDlg nameDialog(app.GetMainWnd());
   if (nameDialog.exec() != QDialog::Accepted) return false;
   m_image.SetArchiveName(nameDialog.GetName());
 
-  // A project starts with a TOC: the dialog comes back, with what was typed, until one is made.
+  // A project starts with a TOC: the dialog comes back, with what was typed, until one
+  // is made or the user cancels the new project.
   TOCFields fields;
   for (;;) {
     NewTOCDlg tocDialog(fields, app.GetMainWnd());
-    const bool ok = tocDialog.exec() == QDialog::Accepted;
+    if (tocDialog.exec() != QDialog::Accepted) return false;
     fields = tocDialog.GetFields();
-    if (ok && m_image.CreateTOC(fields.name, fields.alias, fields.rootPath, app.Prompt())) break;
+    if (CreateTOC(tocDialog)) break;
   }
   SetModifiedFlag();
   RebuildViews();
@@ -47,10 +58,11 @@ bool CreateArchiveDoc::OnNewDocument() {
 bool CreateArchiveDoc::OnOpenDocument(const std::string& path) {
   Application& app = *Application::Instance();
   app.PushStatusText("Loading...");
-  const bool loaded = ProjectFileIO::LoadProjectFile(m_image, path);
+  ProjectFileIO::LoadError error = ProjectFileIO::Load_Ok;
+  const bool loaded = ProjectFileIO::LoadProjectFile(m_image, path, &error);
   app.PopStatusText();
   if (!loaded) {
-    app.ShowMessage("Error loading file: '" + ProjectFileIO::StreamName(path) + "'");
+    app.ShowMessage(WithCause("Error loading file: '" + path + "'", ProjectFileIO::LoadProblem(path, error)));
     return false;
   }
   SetModifiedFlag(false);
@@ -59,7 +71,10 @@ bool CreateArchiveDoc::OnOpenDocument(const std::string& path) {
 }
 
 bool CreateArchiveDoc::OnSaveDocument(const std::string& path) {
-  if (!ProjectFileIO::SaveProjectFile(m_image, path)) return false;
+  if (std::string problem; !ProjectFileIO::SaveProjectFile(m_image, path, &problem)) {
+    Application::Instance()->ShowMessage(WithCause("The project could not be saved to " + path, problem));
+    return false;
+  }
   SetModifiedFlag(false);
   return true;
 }
@@ -75,6 +90,9 @@ bool CreateArchiveDoc::OnCommand(int id) {
     case Command_RefreshFiles:
       OnRefreshFiles();
       return true;
+    case Command_AddNewFiles:
+      AddNewFiles();
+      return true;
     case Command_BuildArchive:
       OnBuildArchive();
       return true;
@@ -88,6 +106,7 @@ bool CreateArchiveDoc::OnUpdateCommand(int id, bool& enabled) {
     case Command_ArchiveInfo:
     case Command_NewTOC:
     case Command_RefreshFiles:
+    case Command_AddNewFiles:
     case Command_BuildArchive:
       enabled = true;
       return true;
@@ -111,7 +130,11 @@ void CreateArchiveDoc::OnRefreshFiles() {
 void CreateArchiveDoc::OnBuildArchive() {
   Application& app = *Application::Instance();
   std::string path = GetFolder();
-  if (!app.Prompt().ChooseFile("Build Archive", kArchiveFilter, true, path) || path.empty()) return;
+  // The archive must not replace what it is built from.
+  const auto refusal = [this](const std::string& chosen) {
+    return OverwrittenInput(WithDefaultExtension(chosen, kArchiveExtension), GetPathName(), m_image);
+  };
+  if (!app.Prompt().ChooseSaveFile("Build Archive", kArchiveFilter, path, refusal) || path.empty()) return;
   path = WithDefaultExtension(path, kArchiveExtension);
 
   CreateArchiveDlg dialog(app.GetMainWnd());

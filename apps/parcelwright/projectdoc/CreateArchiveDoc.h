@@ -15,8 +15,12 @@ class CreateArchiveDoc : public Document, public ArchiveDocInterface {
   Document& GetDocument() override { return *this; }
   int GetFileMenuId() const override;
   int GetFolderMenuId() const override;
+  // A project without a file yet starts its file dialogs beside its first root folder,
+  // where the mod lives.
+  std::string GetFolder() const override;
 
-  // The archive's name, then tables of contents until the model accepts one.
+  // The archive's name, then tables of contents until the model accepts one; Cancel
+  // in either dialog abandons the new project.
   bool OnNewDocument() override;
   bool OnOpenDocument(const std::string& path) override;
   bool OnSaveDocument(const std::string& path) override;

@@ -1,10 +1,13 @@
 #include "projectdoc/ProjectCtrl.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 
+#include "frame/CommandIds.h"
 #include "frame/ContextMenu.h"
 #include "platform/Diag.h"
+#include "project/ArchiveMemImage.h"
 #include "projectdoc/ArchiveDocInterface.h"
 
 ProjectCtrl::ProjectCtrl(QWidget* parent) : QTreeWidget(parent) {
@@ -20,7 +23,30 @@ void ProjectCtrl::SetDocument(View* view, Document* pDoc, ArchiveDocInterface* p
   m_pDoc = pDoc;
   m_pArchiveDoc = pArchiveDoc;
   m_pImage = &pArchiveDoc->GetArchiveImage();
-  m_contextMenu = CreateContextMenu(ContextMenuId(*pArchiveDoc), this, [this](int id) { OnContextCommand(id); });
+  m_contextMenu = CreateContextMenu(ContextMenuId(*pArchiveDoc), this, [this](int id) { RunCommand(id); });
+}
+
+bool ProjectCtrl::ShowsCurrentModel() const { return m_pImage->GetChangeCount() == m_shownChangeCount; }
+
+void ProjectCtrl::MarkModelShown() { m_shownChangeCount = m_pImage->GetChangeCount(); }
+
+void ProjectCtrl::RunCommand(int id) {
+  if (!ShowsCurrentModel()) {
+    ForgetContextItem();
+    m_pArchiveDoc->RebuildViews();
+    return;
+  }
+  OnContextCommand(id);
+}
+
+void ProjectCtrl::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Delete || event->modifiers() != Qt::NoModifier) {
+    QTreeWidget::keyPressEvent(event);
+    return;
+  }
+  SetContextItem(currentItem());
+  RunCommand(Command_Delete);
+  event->accept();
 }
 
 void ProjectCtrl::OpenContextMenu(const QPoint& pos) {

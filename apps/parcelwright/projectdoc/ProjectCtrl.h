@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTreeWidget>
+#include <cstdint>
 
 class ArchiveDocInterface;
 class ArchiveMemImage;
@@ -33,8 +34,19 @@ class ProjectCtrl : public QTreeWidget {
   // The context menu's resource, from the document.
   virtual int ContextMenuId(const ArchiveDocInterface& archiveDoc) const = 0;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // Delete deletes the selection, as the context menu's Delete does.
+  void keyPressEvent(QKeyEvent* event) override;
   // The context item does not outlive the items.
   void ForgetContextItem() { m_contextItem = nullptr; }
+  void SetContextItem(QTreeWidgetItem* item) { m_contextItem = item; }
+  // The items were made from the model as it now is. Items of an older model hold TOC
+  // indexes and paths that may mean something else or nothing: a control acts on them
+  // only while this holds.
+  bool ShowsCurrentModel() const;
+  void MarkModelShown();
+  // Runs a command of the context menu or the keyboard on current items only; stale
+  // ones are made again instead.
+  void RunCommand(int id);
 
   View* m_view = nullptr;
   Document* m_pDoc = nullptr;
@@ -44,4 +56,5 @@ class ProjectCtrl : public QTreeWidget {
  private:
   QMenu* m_contextMenu = nullptr;
   QTreeWidgetItem* m_contextItem = nullptr;
+  uint64_t m_shownChangeCount = 0;
 };

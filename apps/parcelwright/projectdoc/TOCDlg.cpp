@@ -23,7 +23,8 @@ TOCDlg::TOCDlg(const std::string& caption, const TOCFields& fields, QWidget* par
       m_name(Field(fields.name, kNameLimit, this)),
       m_alias(Field(fields.alias, kAliasLimit, this)),
       m_root(Field(fields.rootPath, kRootLimit, this)),
-      m_browse(new QPushButton(QStringLiteral("Browse..."), this)) {
+      m_browse(new QPushButton(QStringLiteral("Browse..."), this)),
+      m_layout(new QVBoxLayout(this)) {
   setWindowTitle(QString::fromStdString(caption));
   m_root->setMinimumWidth(300);
   m_browse->setAutoDefault(false);
@@ -36,10 +37,9 @@ TOCDlg::TOCDlg(const std::string& caption, const TOCFields& fields, QWidget* par
   form->addRow(QStringLiteral("Alias (Data):"), m_alias);
   form->addRow(QStringLiteral("Root Folder:"), rootRow);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(form);
-  layout->addWidget(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  m_layout->addLayout(form);
+  m_layout->addWidget(buttons);
+  m_layout->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(buttons, &QDialogButtonBox::accepted, this, &TOCDlg::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &TOCDlg::reject);
@@ -49,5 +49,7 @@ TOCDlg::TOCDlg(const std::string& caption, const TOCFields& fields, QWidget* par
 TOCFields TOCDlg::GetFields() const {
   return {m_name->text().toStdString(), m_alias->text().toStdString(), m_root->text().toStdString()};
 }
+
+void TOCDlg::AddBelowFields(QWidget* widget) { m_layout->insertWidget(m_layout->count() - 1, widget); }
 
 void TOCDlg::SetRootPath(const std::string& path) { m_root->setText(QString::fromStdString(path)); }

@@ -5,6 +5,7 @@
 
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 // The three texts of a table of contents as the dialogs take them in.
 struct TOCFields {
@@ -35,10 +36,13 @@ class TOCDlg : public QDialog {
 
   virtual void OnBrowse() = 0;
   void SetRootPath(const std::string& path);
+  // Places a widget of a derived dialog between the fields and the buttons.
+  void AddBelowFields(QWidget* widget);
 
  private:
   QLineEdit* m_name;
   QLineEdit* m_alias;
   QLineEdit* m_root;
   QPushButton* m_browse;
+  QVBoxLayout* m_layout;
 };

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
@@ -20,6 +22,7 @@
 #include "app/ParcelwrightApp.h"
 #include "filesystem/Archive.h"
 #include "filesystem/ArchiveBuilder.h"
+#include "frame/CommandIds.h"
 #include "frame/QtUserPrompt.h"
 #include "host/Process.h"
 #include "project/ArchiveMemImage.h"
@@ -55,6 +58,20 @@ bool SaveDialog(QDialog& dialog, const fs::path& file) {
   const bool saved = Save(dialog, file);
   dialog.hide();
   return saved;
+}
+
+// Saves the next message box once it is open, then closes it with OK.
+void SaveNextMessageBox(const fs::path& file, bool& ok) {
+  auto* watcher = new QTimer(qApp);
+  QObject::connect(watcher, &QTimer::timeout, [watcher, file, &ok] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    watcher->stop();
+    watcher->deleteLater();
+    ok = Save(*box, file) && ok;
+    box->button(QMessageBox::Ok)->click();
+  });
+  watcher->start(0);
 }
 
 // Runs a progress dialog and saves it, then cancels it, once caught(dialog) holds.
@@ -126,7 +143,7 @@ bool ArchiveShots(ParcelwrightApp& app, ModFrameWnd& frame, const fs::path& arch
 bool ProjectShots(ParcelwrightApp& app, ModFrameWnd& frame, const fs::path& data, const fs::path& home,
                   const fs::path& out) {
   const fs::path project = home / "sample.arciv";
-  if (!SaveSampleProject(data, project, app.Prompt()) || app.OpenDocumentFile(project.string()) == nullptr) {
+  if (app.OpenDocumentFile(project.string()) == nullptr) {
     std::cerr << "could not open the sample project\n";
     return false;
   }
@@ -149,6 +166,20 @@ bool ProjectShots(ParcelwrightApp& app, ModFrameWnd& frame, const fs::path& data
   ok = SaveDialog(newTOC, out / "new-toc-dialog.png") && ok;
   EditTOCDlg editTOC(fields, &frame);
   ok = SaveDialog(editTOC, out / "edit-toc-dialog.png") && ok;
+
+  // New files on disk, taken in by Add New Files, which names them.
+  std::ofstream(data / "Scripts" / "new mission.lua") << "-- a mission added on disk\n";
+  fs::create_directories(data / "Maps" / "Île Déserte");
+  std::ofstream(data / "Maps" / "Île Déserte" / "map.dat") << std::string(4000, 'm');
+  SaveNextMessageBox(out / "add-new-files.png", ok);
+  document->AddNewFiles();
+  QApplication::processEvents();
+  ok = Save(frame, out / "project-window-new-files.png") && ok;
+
+  // A save that cannot be written says why.
+  fs::create_directories(home / "taken.arciv");
+  SaveNextMessageBox(out / "failed-save.png", ok);
+  document->DoSave((home / "taken.arciv").string(), true);
 
   // The build window, caught while it writes the files and then cancelled.
   CreateArchiveDlg build(&frame);
@@ -176,6 +207,9 @@ int main(int argc, char* argv[]) {
 
   // A program folder of its own with a minimal pipeline beside it.
   const fs::path home = out / "home";
+  // The window's remembered layout is the renders' own, not the user's.
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString((home / "settings").string()));
+  fs::remove_all(home / "settings");
   fs::create_directories(home / "bin");
   fs::create_directories(home / "work");
   {
@@ -188,14 +222,28 @@ int main(int argc, char* argv[]) {
     std::cerr << "could not build the sample archive\n";
     return 1;
   }
-
-  const std::vector<std::string> arguments{(home / "bin/parcelwright").string(), "-wkdir", (home / "work").string()};
-  host::SetCommandLineArguments(arguments);
+  // The project works on a copy of the sample, which it adds files to.
+  const fs::path projectData = home / "data";
+  fs::remove_all(projectData);
+  fs::copy(data, projectData, fs::copy_options::recursive);
   QtUserPrompt prompt(ParcelwrightApp::kTitle);
+  const fs::path project = home / "sample.arciv";
+  if (!SaveSampleProject(projectData, project, prompt)) {
+    std::cerr << "could not save the sample project\n";
+    return 1;
+  }
+
+  // Started as the desktop entry starts it for a double-clicked project.
+  const std::vector<std::string> arguments{(home / "bin/parcelwright").string(), "-wkdir", (home / "work").string(),
+                                           project.string()};
+  host::SetCommandLineArguments(arguments);
   ParcelwrightApp app(prompt, arguments[0]);
   bool ok = app.InitInstance(arguments);
   ModFrameWnd* frame = app.GetMainFrame();
   if (ok && frame != nullptr) {
+    QApplication::processEvents();
+    ok = Save(*frame, out / "project-from-command-line.png") && ok;
+    frame->ExecuteCommand(Command_FileClose);
     frame->resize(720, 480);
     ok = Save(*frame, out / "empty-frame.png") && ok;
     ok = ArchiveShots(app, *frame, archive, out) && ok;
@@ -205,7 +253,7 @@ int main(int argc, char* argv[]) {
     AboutDlg about(frame);
     ok = SaveDialog(about, out / "about-box.png") && ok;
 
-    ok = ProjectShots(app, *frame, data, home, out) && ok;
+    ok = ProjectShots(app, *frame, projectData, home, out) && ok;
   }
   const int exitCode = app.ExitInstance();
   return ok && exitCode == 0 ? 0 : 1;

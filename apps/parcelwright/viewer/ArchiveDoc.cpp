@@ -5,6 +5,7 @@
 #include "filesystem/Archive.h"
 #include "frame/Application.h"
 #include "platform/Diag.h"
+#include "platform/PathProblem.h"
 
 ArchiveDoc::ArchiveDoc() = default;
 
@@ -12,9 +13,10 @@ ArchiveDoc::~ArchiveDoc() = default;
 
 bool ArchiveDoc::OnOpenDocument(const std::string& path) {
   dbAssert(m_pArchive == NULL);
-  m_pArchive = OpenArchive(path);
+  ArchiveOpenError error;
+  m_pArchive = OpenArchive(path, &error);
   if (!m_pArchive) {
-    Application::Instance()->ShowMessage("Error loading archive.");
+    Application::Instance()->ShowMessage(WithCause("Error loading archive.", error.Text()));
     return false;
   }
   return true;

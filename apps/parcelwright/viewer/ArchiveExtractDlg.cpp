@@ -1,5 +1,7 @@
 #include "viewer/ArchiveExtractDlg.h"
 
+#include <QPushButton>
+
 #include "frame/Application.h"
 
 namespace {
@@ -16,15 +18,22 @@ void ArchiveExtractDlg::ListError() {
   ++m_listed;
 }
 
+uint32_t ArchiveExtractDlg::ProblemCount() const {
+  return m_extraction.GetFailedCount() + m_extraction.GetDamagedCount();
+}
+
 void ArchiveExtractDlg::OnProgressBegin() { SetDialogCaption("Extracting Archive..."); }
 
 bool ArchiveExtractDlg::OnProcessStep() {
   ProgressDlg::OnProcessStep();
   switch (m_extraction.Step()) {
     case ArchiveExtraction::Step_Finished:
-      if (m_extraction.GetFailedCount() + m_extraction.GetDamagedCount() == 0) return false;
-      if (m_listed < m_extraction.GetFailedCount() + m_extraction.GetDamagedCount()) {
-        const uint32_t unlisted = m_extraction.GetFailedCount() + m_extraction.GetDamagedCount() - m_listed;
+      if (ProblemCount() == 0) {
+        GetCancelButton()->setEnabled(false);
+        return false;
+      }
+      if (m_listed < ProblemCount()) {
+        const uint32_t unlisted = ProblemCount() - m_listed;
         m_errors += "\n" + std::to_string(unlisted) + " more files could not be extracted or are damaged.";
       }
       // Files that could not be written or are damaged end the extraction as failed,
@@ -48,5 +57,9 @@ bool ArchiveExtractDlg::OnProcessStep() {
   SetProgress(float(done) / float(total));
   SetCounterText(std::to_string(done) + "/" + std::to_string(total));
   SetStatusText("Extracting: " + m_extraction.GetLastFileName());
+  // Once every file is written whole there is nothing left to cancel.
+  if (done == total && ProblemCount() == 0) {
+    GetCancelButton()->setEnabled(false);
+  }
   return true;
 }

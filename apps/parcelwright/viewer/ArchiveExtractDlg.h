@@ -10,7 +10,7 @@ class Archive;
 // Extracts an archive below a folder, one file per step of the progress window. Files
 // that cannot be written are left out, and files that do not match their CRC are
 // written as found; once every other file is written they are reported together and
-// the extraction ends as failed.
+// the extraction ends as failed. Once every file is written whole, Cancel is disabled.
 class ArchiveExtractDlg : public ProgressDlg {
   Q_OBJECT
 
@@ -24,6 +24,8 @@ class ArchiveExtractDlg : public ProgressDlg {
  private:
   // Adds the last step's error to the message, up to a limit.
   void ListError();
+  // Files that could not be written or are damaged, so far.
+  uint32_t ProblemCount() const;
 
   ArchiveExtraction m_extraction;
   std::string m_errors;  // one line per failed or damaged file

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -102,6 +103,23 @@ TEST(TerminalInstaller, AsksAgainAfterARefusedDestination) {
   ASSERT_TRUE(ended.installer.Initialize(W(package)));
   EXPECT_EQ(ended.installer.Interactive(), 1) << "the end of input at the destination";
   EXPECT_EQ(ended.err.str(), "setup: nothing was installed\n");
+}
+
+// A destination typed as in a shell: "~" is the home folder.
+TEST(TerminalInstaller, ALeadingTildeIsTheHomeFolder) {
+  TempFolder temp;
+  const std::string package = PackSample(temp);
+  const std::string home = temp.MakeFolder("home");
+  const char* saved = std::getenv("HOME");
+  const std::string savedHome = saved != nullptr ? saved : "";
+  ::setenv("HOME", home.c_str(), 1);
+  Terminal t("y\n~/games/mod\n");
+  ASSERT_TRUE(t.installer.Initialize(W(package)));
+  const int result = t.installer.Interactive();
+  if (saved != nullptr) ::setenv("HOME", savedHome.c_str(), 1);
+  EXPECT_EQ(result, 0) << t.err.str();
+  EXPECT_NE(t.out.str().find("Extracting files to " + home + "/games/mod\n"), std::string::npos) << t.out.str();
+  EXPECT_EQ(temp.Read("home/games/mod/readme.txt"), "hello");
 }
 
 TEST(TerminalInstaller, DamagedPackageIsReported) {

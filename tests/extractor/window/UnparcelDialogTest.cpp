@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -100,6 +102,34 @@ TEST(UnparcelDialogTest, ExtractsWithProgressAndFinishes) {
   Child<QPushButton>(dialog, "finish").click();
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST(UnparcelDialogTest, TheDestinationCanBeTypedAndBrowseStartsThere) {
+  TempFolder temp;
+  ScriptedQuestions questions;
+  UnparcelDialog dialog(questions);
+  ASSERT_TRUE(dialog.Initialize(W(PackFullPackage(temp))));
+  dialog.show();
+  auto& destination = Child<QLineEdit>(dialog, "destination");
+  EXPECT_FALSE(destination.isReadOnly());
+
+  const std::string typed = temp.MakeFolder("typed");
+  destination.setText(QString::fromStdString(typed));
+  std::string start;
+  QTimer::singleShot(0, [&start] {
+    auto* browser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (browser == nullptr) return;
+    start = browser->directory().absolutePath().toStdString();
+    browser->reject();
+  });
+  Child<QPushButton>(dialog, "browse").click();
+  EXPECT_EQ(start, typed);
+  EXPECT_EQ(destination.text().toStdString(), typed);
+
+  Child<QCheckBox>(dialog, "agreement").setChecked(true);
+  Child<QPushButton>(dialog, "extract").click();
+  EXPECT_EQ(dialog.Session().State(), UnparcelSession::State_Finished);
+  EXPECT_EQ(temp.Read("typed/readme.txt"), "hello");
 }
 
 TEST(UnparcelDialogTest, CloseOrCancelDuringTheExtractionAborts) {

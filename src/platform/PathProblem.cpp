@@ -1,6 +1,8 @@
-#include "PathProblem.h"
+#include "platform/PathProblem.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cstring>
 
 #include "host/FileSystem.h"
 #include "host/HostFile.h"
@@ -34,4 +36,41 @@ std::string WriteProblem(const std::string& path) {
   host::NewFile probe;
   if (probe.Create(absolute)) return {};
   return errno == EACCES || errno == EPERM ? "permission denied" : std::string();
+}
+
+std::string ErrnoProblem(int error) {
+  switch (error) {
+    case 0:
+      return {};
+    case EACCES:
+    case EPERM:
+      return "permission denied";
+    case EROFS:
+      return "the file system is read-only";
+    case ENOSPC:
+    case EDQUOT:
+      return "no space left on the device";
+    case EFBIG:
+      return "the file is too large for the file system";
+    case EISDIR:
+      return "a folder is in the way";
+    case ENOENT:
+      return "the folder does not exist";
+    default: {
+      std::string text = std::strerror(error);
+      if (!text.empty()) text[0] = char(std::tolower(static_cast<unsigned char>(text[0])));
+      return text;
+    }
+  }
+}
+
+std::string WithCause(std::string_view text, std::string_view cause) {
+  std::string line(text);
+  if (cause.empty()) return line;
+  if (!line.ends_with('.')) line += '.';
+  line += ' ';
+  line += char(std::toupper(static_cast<unsigned char>(cause[0])));
+  line += cause.substr(1);
+  if (!line.ends_with('.')) line += '.';
+  return line;
 }

@@ -4,5 +4,5 @@
 #include <string>
 #include <string_view>
 
-// "1 file", "2 files": a count with its noun, for the tool's summaries.
+// "1 file", "2 files": a count with its noun, for summaries.
 std::string CountText(uint64_t count, std::string_view noun);
