@@ -75,7 +75,6 @@ void CreateArchiveDlg::OnProcessDone() {
   ProgressDlg::OnProcessDone();
   SetCounterText("Done Writing Archive...");
   if (m_success) {
-    if (m_builder->IsUpToDate()) message = kUpToDate;
     GetCancelButton()->setEnabled(false);
   } else {
     SetCounterText("Error Writing Archive...");
@@ -85,9 +84,10 @@ void CreateArchiveDlg::OnProcessDone() {
 
 std::string CreateArchiveDlg::ResultText() const {
   if (m_success) {
-    if (m_leftOut == 0) return kSucceeded;
+    const char* done = m_builder->IsUpToDate() ? kUpToDate : kSucceeded;
+    if (m_leftOut == 0) return done;
     const std::string log = LogFilePath();
-    return std::string(kSucceeded) + "\n\n" + CountText(m_leftOut, "file") + " of the project left out" +
+    return std::string(done) + "\n\n" + CountText(m_leftOut, "file") + " of the project left out" +
            (log.empty() ? std::string(".") : "; " + log + " names them.");
   }
   // The folder or file in the way, if that is why the archive could not be written.
