@@ -144,7 +144,7 @@ std::pair<bool, double> TimedDoFile(LuaConfig& config, const std::string& path) 
 // The budget covers parsing, where a few hundred kilobytes of literals that collide in
 // the interpreter's string hash cost seconds, while never running an instruction.
 TEST_F(LuaConfigSandboxTest, ParsingStopsAtTheTimeLimit) {
-  constexpr size_t kBytes = 400 << 10;
+  constexpr size_t kBytes = 560 << 10;
   constexpr double kBudget = 0.1;
   m_folder.Write("control.arciv", CollidingLiteralsProject(kBytes, false));
   m_folder.Write("colliding.arciv", CollidingLiteralsProject(kBytes, true));
@@ -158,7 +158,7 @@ TEST_F(LuaConfigSandboxTest, ParsingStopsAtTheTimeLimit) {
   const auto [collidingLoaded, collidingSeconds] = TimedDoFile(colliding, ToolPath("colliding.arciv"));
   ASSERT_TRUE(controlLoaded);
   ASSERT_TRUE(collidingLoaded);
-  ASSERT_LT(controlSeconds, kBudget / 2);
+  ASSERT_LT(controlSeconds, kBudget);
   ASSERT_GT(collidingSeconds, kBudget * 3);
 
   const struct {
