@@ -1,5 +1,7 @@
 #include "filesystem/HashPipe.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr size_t kSpareBlocks = 16;
@@ -39,7 +41,9 @@ void HashPipe::Add(const void* data, size_t size) {
       m_spare.pop_back();
     }
   }
-  // Copied outside the lock, so the hash goes on meanwhile.
+  // Copied outside the lock, so the hash goes on meanwhile. Room for the small pieces
+  // that may join it, so that joining never moves it.
+  block.reserve(std::max(size, kJoinedBlock));
   block.assign(bytes, bytes + size);
   {
     std::lock_guard lock(m_lock);
