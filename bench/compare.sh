@@ -6,6 +6,7 @@
 #   test         against  unzip -tq
 #   extract (every CRC checked)  against  unzip -q
 #   rebuild after changing one file  against  zip -9 -r -u on the same change
+#   rebuild with nothing changed  against  zip -9 -r -u with nothing to do
 # Trees: a generated one, and the game data of pingus-data and hedgewars-data where
 # those packages are installed.
 # Then, once each (PEAK=0 skips it), the peak memory of build, test and extract of a
