@@ -95,10 +95,15 @@ struct ArchiveBuilder::Impl {
     return Fail(success, text, std::move(message));
   }
 
-  uint32_t ModificationTime(const File& file) const {
+  // The header in front of a file's stored bytes, all but its CRC.
+  FileDataHeader DataHeaderFor(const File& file) const {
     int64_t seconds = file.modificationTime;
     if (m_maxModificationTime) seconds = std::min(seconds, *m_maxModificationTime);
-    return static_cast<uint32_t>(std::clamp<int64_t>(seconds, 0, static_cast<int64_t>(kMaxOffset)));
+    FileDataHeader dataHeader;
+    dataHeader.SetName(file.name);
+    dataHeader.ModificationTime =
+        static_cast<uint32_t>(std::clamp<int64_t>(seconds, 0, static_cast<int64_t>(kMaxOffset)));
+    return dataHeader;
   }
 
   static void Encode(Job& job) {
@@ -310,9 +315,7 @@ bool ArchiveBuilder::Impl::PreviousMatches() const {
   if (std::memcmp(expectedBytes, oldBytes, sizeof oldBytes) != 0) return false;
   for (const Job& job : m_jobs) {
     if (job.reuse == nullptr) return false;
-    FileDataHeader dataHeader;
-    dataHeader.SetName(job.file->name);
-    dataHeader.ModificationTime = ModificationTime(*job.file);
+    FileDataHeader dataHeader = DataHeaderFor(*job.file);
     dataHeader.CRC = job.reuseCRC;
     uint8_t newBytes[FileDataHeader::Size];
     uint8_t previousBytes[FileDataHeader::Size];
@@ -440,9 +443,7 @@ bool ArchiveBuilder::Impl::WriteOneFile(Job& job, std::string& error) {
   };
 
   const uint64_t headerPosition = m_writer.GetPosition();
-  FileDataHeader dataHeader;
-  dataHeader.SetName(file.name);
-  dataHeader.ModificationTime = ModificationTime(file);
+  FileDataHeader dataHeader = DataHeaderFor(file);
   uint8_t encodedHeader[FileDataHeader::Size];
   uint32_t fileLength = 0;
   const bool inMemory = !job.streamed && job.result != ArchiveFileEncoder::Result_TooLarge;
