@@ -1,8 +1,7 @@
 // Feeds arbitrary bytes to the three ini readers: a package description (as pack reads
 // it), "pipeline.ini" (as the packager finds it at start) and the registry stand-in
 // (as an installer looks a destination up). Any crash or sanitizer report is a finding.
-// Run with -close_fd_mask=3: the description reader tells the console about every
-// mistake it meets.
+// A description that loads is also saved and read back, as the packager's window does.
 
 #include <cstdint>
 #include <cstdio>
@@ -10,14 +9,13 @@
 #include <string>
 #include <string_view>
 
-#include "Console.h"
 #include "FuzzScratchFile.h"
-#include "PackageDescription.h"
 #include "config/Pipeline.h"
 #include "host/FileSystem.h"
 #include "host/HostPath.h"
 #include "host/Process.h"
 #include "package/PIPackage.h"
+#include "package/PackageDescription.h"
 #include "package/RegistryDestination.h"
 
 namespace {
@@ -50,9 +48,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (bytes.find_first_of("/\\~") == std::string_view::npos && bytes.find("..") == std::string_view::npos) {
     const std::string description = folder + "package.ini";
     WriteScratch(description, bytes);
-    Console console(true);
-    PackerInternalInfo::PIPackage package(PackerInternalInfo::PIPackage::Role_Writer);
-    PackageDescription(console).Read(description, package);
+    PackerInternalInfo::PackageDescription read;
+    std::string error;
+    if (read.Load(description, error) == PackerInternalInfo::PackageDescription::Load_Ok) {
+      PackerInternalInfo::PIPackage package(PackerInternalInfo::PIPackage::Role_Writer);
+      read.Fill(package, [](const std::string&) {}, error);
+      // What is saved reads back as the same description.
+      if (read.Save(description, error)) {
+        PackerInternalInfo::PackageDescription again;
+        if (again.Load(description, error) != PackerInternalInfo::PackageDescription::Load_Ok || !(again == read))
+          std::abort();
+      }
+    }
   }
 
   WriteScratch(folder + "pipeline.ini", bytes);

@@ -233,6 +233,31 @@ bool ArchiveMemImage::RemoveProjectFile(size_t TOCindex, const std::string& path
   return false;
 }
 
+bool ArchiveMemImage::SetStorageRules(size_t index, const std::vector<StorageRule>& rules) {
+  if (index >= m_tocList.size() || m_tocList[index].m_storageRules == rules) return false;
+  m_tocList[index].m_storageRules = rules;
+  ++m_changeCount;
+  return true;
+}
+
+bool ArchiveMemImage::SetFileStorage(size_t index, const std::string& path, int32_t storage) {
+  dbAssert(storage >= ProjectFile::kStorageByRules && storage < int32_t{kCompressionTypeCount});
+  const std::string clean = CleanPath(path);
+  ProjectFolder* folder = nullptr;
+  if (index >= m_tocList.size() || clean.empty() ||
+      Locate(m_tocList[index], host::FolderOf(clean), folder) != Location_Found) {
+    return false;
+  }
+  for (ProjectFile& file : folder->m_files) {
+    if (!host::EqualsNoCase(file.m_path, clean)) continue;
+    if (file.m_storage == storage) return false;
+    file.m_storage = storage;
+    ++m_changeCount;
+    return true;
+  }
+  return false;
+}
+
 bool ArchiveMemImage::RemoveProjectFolder(size_t index, const std::string& folderPath) {
   const std::string clean = CleanPath(host::WithTrailingSeparator(folderPath));
   if (index >= m_tocList.size() || clean.empty()) return false;

@@ -64,6 +64,12 @@ class ArchiveMemImage {
   // Re-reads every file's size; files gone from the disk stay, marked missing.
   void RefreshFiles();
 
+  // Replaces the TOC's storage rules; true when they differ from the ones it had.
+  bool SetStorageRules(size_t index, const std::vector<StorageRule>& rules);
+  // Sets a file's own storage (ProjectFile::kStorageByRules, or a storage type 0, 1
+  // or 2); true when the file is in the TOC and its storage changed.
+  bool SetFileStorage(size_t index, const std::string& path, int32_t storage);
+
   // Storage type 0, 1 or 2 of a file of the TOC at index.
   int32_t GetStorage(size_t index, const ProjectFile& file) const;
   const char* GetStorageName(size_t index, const ProjectFile& file) const;

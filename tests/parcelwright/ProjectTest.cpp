@@ -84,10 +84,17 @@ void ProjectTest::ContextCommand(ProjectCtrl& ctrl, QTreeWidgetItem* item, int c
   ASSERT_TRUE(menu->isVisible());
   menu->hide();
   ASSERT_EQ(ctrl.GetContextItem(), item);
-  for (QAction* action : menu->actions()) {
-    if (action->data().toInt() != command) continue;
-    action->trigger();
-    return;
+  // Submenus are searched as the user opens them.
+  std::vector<QMenu*> menus{menu};
+  while (!menus.empty()) {
+    QMenu* searched = menus.back();
+    menus.pop_back();
+    for (QAction* action : searched->actions()) {
+      if (action->menu() != nullptr) menus.push_back(action->menu());
+      if (action->menu() != nullptr || action->data().toInt() != command) continue;
+      action->trigger();
+      return;
+    }
   }
   FAIL() << "no command " << command << " in the context menu";
 }

@@ -393,7 +393,12 @@ TEST_F(ProjectViewsTest, ContextMenusOfferTheirCommands) {
   EXPECT_EQ(texts(*Tree().GetContextMenu()),
             (std::vector<std::string>{"&New TOC", "&Edit TOC", "-", "&Add Files", "Add &Folder", "Add &New Files", "-",
                                       "&Delete"}));
-  EXPECT_EQ(texts(*List().GetContextMenu()), (std::vector<std::string>{"&Add Files", "Add &Folder", "-", "&Delete"}));
+  EXPECT_EQ(texts(*List().GetContextMenu()),
+            (std::vector<std::string>{"&Add Files", "Add &Folder", "-", "&Storage", "-", "&Delete"}));
+  const QMenu* storage = List().GetContextMenu()->actions()[3]->menu();
+  ASSERT_NE(storage, nullptr);
+  EXPECT_EQ(texts(*storage),
+            (std::vector<std::string>{"By &Rules", "&Store", "Compress S&tream", "Compress &Buffer"}));
 }
 
 // A drag from the desktop as the window system would deliver it.

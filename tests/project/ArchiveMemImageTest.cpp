@@ -199,6 +199,28 @@ TEST_F(ProjectTest, RefreshFilesMarksVanishedFilesMissing) {
   EXPECT_STREQ(m_image.GetStorageName(0, ProjectFile{"a.lua", Root("a.lua"), -1, 100}), "Store");
 }
 
+TEST_F(ProjectTest, StorageSettersReportOnlyRealChanges) {
+  m_image.AddProjectFile(0, m_folder.Write("R/a/x.txt", std::string(500, 'x')));
+  const ProjectFile& file = m_image.GetTOC(0)->m_rootFolder.m_folders[0].m_files[0];
+  const uint64_t before = m_image.GetChangeCount();
+  EXPECT_FALSE(m_image.SetFileStorage(0, Root("a/x.txt"), ProjectFile::kStorageByRules));
+  EXPECT_FALSE(m_image.SetFileStorage(0, Root("a/missing.txt"), 0));
+  EXPECT_FALSE(m_image.SetFileStorage(1, Root("a/x.txt"), 0));
+  EXPECT_EQ(m_image.GetChangeCount(), before);
+  EXPECT_TRUE(m_image.SetFileStorage(0, Root("A/X.TXT"), 2));
+  EXPECT_EQ(file.m_storage, 2);
+  EXPECT_EQ(m_image.GetStorage(0, file), 2);
+
+  EXPECT_FALSE(m_image.SetStorageRules(0, StorageRule::DefaultRules()));
+  EXPECT_FALSE(m_image.SetStorageRules(1, {}));
+  const uint64_t afterFile = m_image.GetChangeCount();
+  EXPECT_GT(afterFile, before);
+  EXPECT_TRUE(m_image.SetStorageRules(0, {{"*.txt", -1, -1, 0}}));
+  EXPECT_GT(m_image.GetChangeCount(), afterFile);
+  EXPECT_TRUE(m_image.SetFileStorage(0, Root("a/x.txt"), ProjectFile::kStorageByRules));
+  EXPECT_EQ(m_image.GetStorage(0, file), 0);
+}
+
 TEST_F(ProjectTest, FilesReachTheWriterOwnFilesFirstDepthFirst) {
   for (const char* name : {"R/b/z.txt", "R/b/c/y.txt", "R/a/x.txt", "R/top.txt", "R/d/w.txt"}) m_folder.Write(name, "1");
   ASSERT_TRUE(m_image.AddProjectFolder(0, Root()));

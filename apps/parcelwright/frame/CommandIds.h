@@ -6,6 +6,7 @@ enum CommandId : int {
   Command_BuildArchive = 302,
   Command_TestArchive = 303,
   Command_ExtractArchive = 304,
+  Command_MakeInstallerPackage = 312,
   Command_AddFolder = 323,
   Command_Delete = 325,
   Command_AddFiles = 326,
@@ -15,6 +16,11 @@ enum CommandId : int {
   Command_ArchiveInfo = 516,
   Command_RefreshFiles = 546,
   Command_AddNewFiles = 547,
+  Command_StorageMenu = 559,  // the submenu that holds the four below
+  Command_StorageByRules = 560,
+  Command_StorageStore = 561,  // then Compress Stream and Compress Buffer: 561 + storage type
+  Command_StorageStreamCompress = 562,
+  Command_StorageBufferCompress = 563,
   Command_FileNew = 57600,
   Command_FileOpen = 57601,
   Command_FileClose = 57602,

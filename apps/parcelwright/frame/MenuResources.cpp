@@ -28,6 +28,8 @@ constexpr PopupResource kMainFrameMenu[] = {
 constexpr MenuItemResource kArchiveMenuItems[] = {
     {Command_TestArchive, "&Test Archive", "Verify the archive's checksums", ""},
     {Command_ExtractArchive, "&Extract Archive", "Extract every file of the archive to a folder", ""},
+    {0, "", "", ""},
+    {Command_MakeInstallerPackage, "Make &Installer Package...", "Make a self-extracting installer that carries the archive", ""},
 };
 
 constexpr PopupResource kArchiveMenu[] = {
@@ -42,6 +44,7 @@ constexpr MenuItemResource kProjectMenuItems[] = {
     {Command_AddNewFiles, "Add &New Files", "Add the files below the TOC root folders that the project does not hold", ""},
     {0, "", "", ""},
     {Command_BuildArchive, "&Build Archive", "Build archive from the files", ""},
+    {Command_MakeInstallerPackage, "Make &Installer Package...", "Make a self-extracting installer that carries the archive", ""},
 };
 
 constexpr PopupResource kProjectMenu[] = {
@@ -67,7 +70,16 @@ constexpr MenuItemResource kFileContextItems[] = {
     {Command_AddFiles, "&Add Files", "", ""},
     {Command_AddFolder, "Add &Folder", "", ""},
     {0, "", "", ""},
+    {Command_StorageMenu, "&Storage", "", ""},
+    {0, "", "", ""},
     {Command_Delete, "&Delete", "", ""},
+};
+
+constexpr MenuItemResource kStorageItems[] = {
+    {Command_StorageByRules, "By &Rules", "", ""},
+    {Command_StorageStore, "&Store", "", ""},
+    {Command_StorageStreamCompress, "Compress S&tream", "", ""},
+    {Command_StorageBufferCompress, "Compress &Buffer", "", ""},
 };
 
 constexpr PopupResource kFileContextMenu[] = {
@@ -88,6 +100,11 @@ constexpr MenuResourceEntry kMenus[] = {
 };
 
 }  // namespace
+
+std::span<const MenuItemResource> FindSubmenuResource(int commandId) {
+  if (commandId == Command_StorageMenu) return kStorageItems;
+  return {};
+}
 
 std::span<const PopupResource> FindMenuResource(int menuId) {
   for (const MenuResourceEntry& entry : kMenus) {

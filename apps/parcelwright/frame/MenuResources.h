@@ -27,3 +27,6 @@ struct PopupResource {
 // The popups of a menu resource (a menu bar has several, a type menu one);
 // empty when there is no such resource.
 std::span<const PopupResource> FindMenuResource(int menuId);
+// The entries of the submenu that an item with this command opens; empty for an
+// item that carries out its command.
+std::span<const MenuItemResource> FindSubmenuResource(int commandId);

@@ -232,9 +232,24 @@ void ArchiveFileCtrl::OnContextCommand(int id) {
     case Command_Delete:
       OnDelete();
       break;
+    case Command_StorageByRules:
+    case Command_StorageStore:
+    case Command_StorageStreamCompress:
+    case Command_StorageBufferCompress:
+      OnSetStorage(id - Command_StorageStore);
+      break;
     default:
       break;
   }
+}
+
+void ArchiveFileCtrl::OnSetStorage(int32_t storage) {
+  bool changed = false;
+  for (const QTreeWidgetItem* row : selectedItems()) {
+    const auto file = m_fileMap.find(row->data(Column_Name, kIdRole).toInt());
+    if (file != m_fileMap.end() && m_pImage->SetFileStorage(m_tocIndex, file->second, storage)) changed = true;
+  }
+  if (changed) m_pArchiveDoc->ProjectChanged();
 }
 
 void ArchiveFileCtrl::OnAddFolder() {

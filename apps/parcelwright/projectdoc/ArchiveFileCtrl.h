@@ -13,7 +13,8 @@ class FolderInfo;
 
 // The project's file list: the subfolders and files of the folder selected in the
 // tree, with size, type and storage. A subfolder opens with a double click; files
-// and folders dropped on the list are added to the shown folder's TOC.
+// and folders dropped on the list are added to the shown folder's TOC. The Storage
+// submenu gives the selected files storage of their own, or leaves it to the rules.
 class ArchiveFileCtrl : public ProjectCtrl {
   Q_OBJECT
 
@@ -60,6 +61,8 @@ class ArchiveFileCtrl : public ProjectCtrl {
   void OnDoubleClick(QTreeWidgetItem* item);
   void OnAddFolder();
   void OnDelete();
+  // ProjectFile::kStorageByRules or a storage type, for every selected file row.
+  void OnSetStorage(int32_t storage);
   // The local files and folders a drag carries, if this list can take them.
   std::vector<std::string> DroppablePaths(const QMimeData* data) const;
 

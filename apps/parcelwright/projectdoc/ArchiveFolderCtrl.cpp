@@ -206,10 +206,12 @@ void ArchiveFolderCtrl::OnEditTOC() {
   if (GetContextItem() == nullptr) return;
   const size_t index = TocOfItem(GetContextItem());
   const ProjectTOC& toc = *m_pImage->GetTOC(index);
-  EditTOCDlg dialog({toc.m_name, toc.m_alias, toc.m_rootPath}, window());
+  EditTOCDlg dialog({toc.m_name, toc.m_alias, toc.m_rootPath}, toc.m_storageRules, window());
   if (dialog.exec() != QDialog::Accepted) return;
   const TOCFields fields = dialog.GetFields();
-  if (m_pImage->EditTOC(index, fields.name, fields.alias, fields.rootPath)) m_pArchiveDoc->ProjectChanged();
+  const bool rulesChanged = m_pImage->SetStorageRules(index, dialog.GetRules());
+  if (m_pImage->EditTOC(index, fields.name, fields.alias, fields.rootPath) || rulesChanged)
+    m_pArchiveDoc->ProjectChanged();
 }
 
 QTreeWidgetItem* ArchiveFolderCtrl::TargetItem() const {

@@ -8,6 +8,7 @@
 #include "frame/DefaultExtension.h"
 #include "frame/MenuResources.h"
 #include "host/HostPath.h"
+#include "installer/MakeInstallerPackage.h"
 #include "platform/PathProblem.h"
 #include "project/BuildOutput.h"
 #include "project/ProjectFileIO.h"
@@ -96,6 +97,9 @@ bool CreateArchiveDoc::OnCommand(int id) {
     case Command_BuildArchive:
       OnBuildArchive();
       return true;
+    case Command_MakeInstallerPackage:
+      OnMakeInstallerPackage();
+      return true;
     default:
       return false;
   }
@@ -108,6 +112,7 @@ bool CreateArchiveDoc::OnUpdateCommand(int id, bool& enabled) {
     case Command_RefreshFiles:
     case Command_AddNewFiles:
     case Command_BuildArchive:
+    case Command_MakeInstallerPackage:
       enabled = true;
       return true;
     default:
@@ -141,10 +146,23 @@ void CreateArchiveDoc::OnBuildArchive() {
   dialog.Init(path, &m_image, true);
   dialog.DoModal();
   if (!dialog.Succeeded()) return;
+  m_builtArchive = path;
   const UserPrompt::Answer answer =
       app.Prompt().MessageBox("Open the archive '" + path + "' now?", {}, UserPrompt::Buttons_YesNo);
   if (answer != UserPrompt::Answer_Yes) return;
   // Opening the archive closes this document, so it happens after this command is over.
   QMetaObject::invokeMethod(
       qApp, [path] { Application::Instance()->OpenDocumentFile(path); }, Qt::QueuedConnection);
+}
+
+std::string CreateArchiveDoc::ArchivePath() const {
+  if (!m_builtArchive.empty()) return m_builtArchive;
+  std::string name(host::NameOf(GetPathName()));
+  if (name.ends_with(".arciv")) name.resize(name.size() - 6);
+  if (name.empty()) name = m_image.GetArchiveName().empty() ? "archive" : m_image.GetArchiveName();
+  return host::JoinPath(GetFolder(), name + kArchiveExtension);
+}
+
+void CreateArchiveDoc::OnMakeInstallerPackage() {
+  MakeInstallerPackage(ArchivePath(), m_image.GetArchiveName(), Application::Instance()->GetMainWnd());
 }

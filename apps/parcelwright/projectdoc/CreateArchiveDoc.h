@@ -31,7 +31,12 @@ class CreateArchiveDoc : public Document, public ArchiveDocInterface {
   void OnRefreshFiles();
   // Asks for the archive file and builds it; a built archive may be opened at once.
   void OnBuildArchive();
+  // The package dialog, carrying the archive last built (else the one a build would
+  // propose first).
+  void OnMakeInstallerPackage();
+  std::string ArchivePath() const;
 
  private:
   ArchiveMemImage m_image;
+  std::string m_builtArchive;
 };

@@ -164,7 +164,7 @@ bool ProjectShots(ParcelwrightApp& app, ModFrameWnd& frame, const fs::path& data
   const TOCFields fields{"Data", "Data", data.string() + "/"};
   NewTOCDlg newTOC(fields, &frame);
   ok = SaveDialog(newTOC, out / "new-toc-dialog.png") && ok;
-  EditTOCDlg editTOC(fields, &frame);
+  EditTOCDlg editTOC(fields, StorageRule::DefaultRules(), &frame);
   ok = SaveDialog(editTOC, out / "edit-toc-dialog.png") && ok;
 
   // New files on disk, taken in by Add New Files, which names them.

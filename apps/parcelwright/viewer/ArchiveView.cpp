@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "filesystem/Archive.h"
+#include "host/HostPath.h"
 #include "frame/Application.h"
 #include "frame/CFolderDialog.h"
 #include "frame/CommandIds.h"
 #include "frame/SunkenBorder.h"
 #include "frame/WaitCursor.h"
+#include "installer/MakeInstallerPackage.h"
 #include "platform/CategoryListener.h"
 #include "platform/Diag.h"
 #include "viewer/ArchiveDoc.h"
@@ -116,6 +118,14 @@ bool ArchiveView::OnCommand(int id) {
     case Command_ExtractArchive:
       OnExtractArchive();
       return true;
+    case Command_MakeInstallerPackage:
+      if (ArchiveDoc* document = GetArchiveDoc()) {
+        const std::string& path = document->GetArchive().GetFileName();
+        std::string name(host::NameOf(path));
+        if (name.ends_with(".big")) name.resize(name.size() - 4);
+        MakeInstallerPackage(path, name, window());
+      }
+      return true;
     default:
       return false;
   }
@@ -129,6 +139,7 @@ bool ArchiveView::OnUpdateCommand(int id, bool& enabled) {
       return true;
     case Command_TestArchive:
     case Command_ExtractArchive:
+    case Command_MakeInstallerPackage:
       enabled = true;
       return true;
     default:
