@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
@@ -34,6 +35,8 @@
 #include "projectdoc/CreateArchiveDoc.h"
 #include "projectdoc/EditArchiveDlg.h"
 #include "projectdoc/EditTOCDlg.h"
+#include "projectdoc/StorageRulesDlg.h"
+#include "installer/MakePackageDlg.h"
 #include "projectdoc/NewArchiveDlg.h"
 #include "projectdoc/NewTOCDlg.h"
 #include "viewer/ArchiveDoc.h"
@@ -166,6 +169,25 @@ bool ProjectShots(ParcelwrightApp& app, ModFrameWnd& frame, const fs::path& data
   ok = SaveDialog(newTOC, out / "new-toc-dialog.png") && ok;
   EditTOCDlg editTOC(fields, StorageRule::DefaultRules(), &frame);
   ok = SaveDialog(editTOC, out / "edit-toc-dialog.png") && ok;
+  std::vector<StorageRule> rules = StorageRule::DefaultRules();
+  rules.insert(rules.begin() + 1, {"*.png", 1024, -1, 0});
+  StorageRulesDlg storageRules(rules, &frame);
+  ok = SaveDialog(storageRules, out / "storage-rules-dialog.png") && ok;
+
+  // The installer package of the sample, as a modder fills it in.
+  MakePackageDlg package({}, MakePackageDlg::DescriptionFor((home / "sample.big").string(), "Sample Mod"),
+                         (home / "sample-setup").string(), &frame);
+  package.GetField("subtitle")->setText(QStringLiteral("A small example mod"));
+  package.GetField("link")->setText(QStringLiteral("https://example.org/sample-mod"));
+  package.GetField("destinationFolder")->setText(QStringLiteral("/opt/games/sample"));
+  package.GetField("infoSource")->setText(QString::fromStdString((data / "Readme.txt").string()));
+  package.GetField("agreement")->setText(QStringLiteral("I have read and accept the above terms and conditions"));
+  package.GetField("versionFileName")->setText(QStringLiteral("sample.ver"));
+  ok = SaveDialog(package, out / "make-package-dialog.png") && ok;
+  for (int tab = 1; tab < package.GetTabs()->count(); ++tab) {
+    package.GetTabs()->setCurrentIndex(tab);
+    ok = SaveDialog(package, out / ("make-package-dialog-" + std::to_string(tab + 1) + ".png")) && ok;
+  }
 
   // New files on disk, taken in by Add New Files, which names them.
   std::ofstream(data / "Scripts" / "new mission.lua") << "-- a mission added on disk\n";
