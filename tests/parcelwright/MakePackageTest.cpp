@@ -1,6 +1,7 @@
 #include <sys/wait.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -122,6 +123,19 @@ TEST_F(MakePackageTest, MistakesAreNamedAsPackNamesThemAndNothingIsWritten) {
                                 "Name the package file to write."}));
   EXPECT_FALSE(fs::exists(m_folder / "out/mod-setup"));
   EXPECT_EQ(ReadWholeFile(m_archive), "stands in for the built archive");
+}
+
+TEST_F(MakePackageTest, CancelDuringTheCopyLeavesAnEarlierPackageAsItWas) {
+  m_folder.Write("out/mod.big", std::string(300000, 'b'));
+  m_folder.Write("out/mod-setup", "an earlier package");
+  MakePackageDlg dialog({}, MakePackageDlg::DescriptionFor(m_archive, "Mod"), m_folder / "out/mod-setup");
+  m_script.Then<PackageBuildDlg>([](PackageBuildDlg& dialog) { dialog.GetCancelButton()->click(); },
+                                 [](PackageBuildDlg& dialog) {
+                                   return dialog.GetStatusLabel()->text().startsWith(QLatin1String("Packing"));
+                                 });
+  EXPECT_FALSE(dialog.Build());
+  EXPECT_TRUE(m_prompt.messages.empty());
+  EXPECT_EQ(m_folder.Read("out/mod-setup"), "an earlier package");
 }
 
 TEST_F(MakePackageTest, TheArchiveMenuOpensTheDialogOnTheBuiltArchiveAndItsSavedDescription) {

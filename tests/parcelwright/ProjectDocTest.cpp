@@ -65,9 +65,11 @@ TEST_F(ProjectDocTest, TheProjectMenuStandsWhileAProjectIsOpen) {
                                                "Add &New Files / Add the files below the TOC root folders that the "
                                                "project does not hold",
                                                "-",
-                                               "&Build Archive / Build archive from the files"}));
-  for (int command : {Command_ArchiveInfo, Command_NewTOC, Command_RefreshFiles, Command_BuildArchive, Command_FileSave,
-                      Command_FileSaveAs}) {
+                                               "&Build Archive / Build archive from the files",
+                                               "Make &Installer Package... / Make a self-extracting installer that "
+                                               "carries the archive"}));
+  for (int command : {Command_ArchiveInfo, Command_NewTOC, Command_RefreshFiles, Command_BuildArchive,
+                      Command_MakeInstallerPackage, Command_FileSave, Command_FileSaveAs}) {
     EXPECT_TRUE(Enabled(command)) << command;
   }
 

@@ -109,7 +109,8 @@ TEST_F(StorageTest, TheRulesTableEditsTheRulesAsTheFileWouldSayThem) {
                                              {"*.mp3", -1, -1, 0},
                                              {"*.jpeg", -1, -1, 1}};
   std::smatch first;
-  ASSERT_TRUE(std::regex_search(m_before, first, std::regex(R"(\[0\] = \{\r\n +(\w+) = [^\r]*\r\n +(\w+) = [^\r]*\r\n +(\w+) = [^\r]*\r\n +(\w+) = )")));
+  const std::string rulesBefore = m_before.substr(m_before.find("Storage = {"));
+  ASSERT_TRUE(std::regex_search(rulesBefore, first, std::regex(R"(\[0\] = \{\r\n +(\w+) = [^\r]*\r\n +(\w+) = [^\r]*\r\n +(\w+) = [^\r]*\r\n +(\w+) = )")));
   std::string hand = m_before;
   const size_t at = hand.find("Storage = {");
   const size_t end = hand.find("\r\n        },", at) + std::string("\r\n        },").size();

@@ -34,7 +34,6 @@ using PackerInternalInfo::PIPackage;
 namespace {
 
 constexpr char kDescriptionFilter[] = "Package Description (*.ini)|*.ini|All Files (*)|*||";
-constexpr char kPackageFilter[] = "All Files (*)|*||";
 constexpr char kAllFilesFilter[] = "All Files (*)|*||";
 constexpr const char* kRegistryRoots[] = {"HKEY_LOCAL_MACHINE", "HKEY_CURRENT_USER", "HKEY_CLASSES_ROOT",
                                           "HKEY_USERS", "HKEY_CURRENT_CONFIG"};
@@ -370,7 +369,7 @@ void MakePackageDlg::OnOpen() {
 
 void MakePackageDlg::OnSaveAs() {
   std::string path = m_descriptionPath.empty() ? StartFolder() : m_descriptionPath;
-  if (!Application::Instance()->Prompt().ChooseSaveFile("Save Package Description", kDescriptionFilter, path, {}) ||
+  if (!Application::Instance()->Prompt().ChooseFile("Save Package Description", kDescriptionFilter, true, path) ||
       path.empty()) {
     return;
   }
@@ -415,7 +414,8 @@ void MakePackageDlg::OnBrowseInfo() {
 void MakePackageDlg::OnBrowsePackage() {
   std::string path = Text(m_package);
   if (path.empty()) path = StartFolder();
-  if (Application::Instance()->Prompt().ChooseSaveFile("Installer Package", kPackageFilter, path, {}) && !path.empty())
+  // What the package must not replace is checked when it is built.
+  if (Application::Instance()->Prompt().ChooseFile("Installer Package", kAllFilesFilter, true, path) && !path.empty())
     m_package->setText(QText(path));
 }
 
