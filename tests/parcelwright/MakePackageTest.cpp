@@ -63,7 +63,7 @@ TEST_F(MakePackageTest, ADescriptionEditedSavedAndBuiltInstallsAndPackRebuildsIt
   dialog.GetField("versionFileName")->setText(QStringLiteral("mod.ver"));
   dialog.GetAllowNewerBox()->setChecked(true);
   m_prompt.choices.push_back(m_folder / "src/data");
-  Button(dialog, "Add F&older...")->click();
+  Button(dialog, "Add Fol&der...")->click();
   ASSERT_EQ(dialog.GetFileList()->topLevelItemCount(), 2);
   EXPECT_EQ(dialog.GetFileList()->topLevelItem(0)->text(1).toStdString(), "data");
   dialog.GetFileList()->topLevelItem(0)->setText(MakePackageDlg::FileColumn_Folder, QStringLiteral("Data"));

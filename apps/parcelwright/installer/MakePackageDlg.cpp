@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -64,40 +63,41 @@ MakePackageDlg::MakePackageDlg(std::string descriptionPath, const PackageDescrip
     : QDialog(parent),
       m_descriptionPath(std::move(descriptionPath)),
       m_tabs(new QTabWidget(this)),
-      m_useFolder(new QRadioButton(QStringLiteral("&Folder:"), this)),
-      m_useRegistry(new QRadioButton(QStringLiteral("Registry &value:"), this)),
+      m_useFolder(new QRadioButton(QStringLiteral("Fol&der:"), this)),
+      m_useRegistry(new QRadioButton(QStringLiteral("&Registry value:"), this)),
       m_registryRoot(new QComboBox(this)),
-      m_allowNewer(new QCheckBox(QStringLiteral("Allow replacing a &newer installed version"), this)),
+      m_allowNewer(new QCheckBox(QStringLiteral("Allow replacin&g a newer installed version"), this)),
       m_files(new QTreeWidget(this)),
       m_package(new QLineEdit(QText(packagePath), this)),
       m_build(new QPushButton(QStringLiteral("&Build"), this)) {
   m_tabs->addTab(InstallerTab(), QStringLiteral("&Installer"));
   m_tabs->addTab(InformationTab(), QStringLiteral("Infor&mation"));
-  m_tabs->addTab(VersionTab(), QStringLiteral("Version && &Shortcut"));
-  m_tabs->addTab(FilesTab(), QStringLiteral("Fi&les"));
+  m_tabs->addTab(VersionTab(), QStringLiteral("&Version && Shortcut"));
+  m_tabs->addTab(FilesTab(), QStringLiteral("&Files"));
 
   auto* open = new QPushButton(QStringLiteral("&Open..."), this);
   auto* save = new QPushButton(QStringLiteral("&Save"), this);
   auto* saveAs = new QPushButton(QStringLiteral("Save &As..."), this);
-  auto* browsePackage = new QPushButton(QStringLiteral("Br&owse..."), this);
+  auto* browsePackage = new QPushButton(QStringLiteral("Bro&wse..."), this);
   auto* packageRow = new QHBoxLayout;
   packageRow->addWidget(new QLabel(QStringLiteral("&Package:"), this));
   packageRow->addLayout(WithButton(m_package, browsePackage), 1);
   qobject_cast<QLabel*>(packageRow->itemAt(0)->widget())->setBuddy(m_package);
 
-  auto* buttons = new QDialogButtonBox(this);
-  for (QPushButton* button : {open, save, saveAs}) {
+  // The description's file on the left, the package on the right.
+  auto* close = new QPushButton(QStringLiteral("Close"), this);
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* button : {open, save, saveAs, m_build, close}) {
     button->setAutoDefault(false);
-    buttons->addButton(button, QDialogButtonBox::ActionRole);
+    buttons->addWidget(button);
   }
-  buttons->addButton(m_build, QDialogButtonBox::AcceptRole);
-  buttons->addButton(QDialogButtonBox::Close);
+  buttons->insertStretch(3, 1);
   m_build->setDefault(true);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_tabs, 1);
   layout->addLayout(packageRow);
-  layout->addWidget(buttons);
+  layout->addLayout(buttons);
   setMinimumWidth(560);
 
   connect(open, &QPushButton::clicked, this, [this] { OnOpen(); });
@@ -111,7 +111,7 @@ MakePackageDlg::MakePackageDlg(std::string descriptionPath, const PackageDescrip
   connect(saveAs, &QPushButton::clicked, this, [this] { OnSaveAs(); });
   connect(browsePackage, &QPushButton::clicked, this, [this] { OnBrowsePackage(); });
   connect(m_build, &QPushButton::clicked, this, [this] { Build(); });
-  connect(buttons, &QDialogButtonBox::rejected, this, &MakePackageDlg::reject);
+  connect(close, &QPushButton::clicked, this, &MakePackageDlg::reject);
 
   ShowDescription(description);
   ShowTitle();
@@ -134,7 +134,7 @@ QWidget* MakePackageDlg::InstallerTab() {
   auto* texts = Form(nullptr);
   texts->addRow(QStringLiteral("&Caption:"), Field("caption", QStringLiteral("the installer window's title bar")));
   texts->addRow(QStringLiteral("&Title:"), Field("title"));
-  texts->addRow(QStringLiteral("&Version:"), Field("version", QStringLiteral("major.minor.build, such as 1.0.0")));
+  texts->addRow(QStringLiteral("V&ersion:"), Field("version", QStringLiteral("major.minor.build, such as 1.0.0")));
   texts->addRow(QStringLiteral("S&ubtitle:"), Field("subtitle"));
   texts->addRow(QStringLiteral("&Link:"), Field("link", QStringLiteral("https://...")));
   layout->addLayout(texts);
@@ -159,11 +159,14 @@ QWidget* MakePackageDlg::InformationTab() {
   auto* page = new QWidget(this);
   auto* form = Form(page);
   auto* browse = new QPushButton(QStringLiteral("B&rowse..."), page);
-  form->addRow(QStringLiteral("&Info file:"), WithButton(Field("infoSource", QStringLiteral("shown before installing, and installed")), browse));
+  QLineEdit* source = Field("infoSource", QStringLiteral("shown before installing, and installed"));
+  auto* sourceLabel = new QLabel(QStringLiteral("Info fi&le:"), page);
+  sourceLabel->setBuddy(source);
+  form->addRow(sourceLabel, WithButton(source, browse));
   form->addRow(QStringLiteral("&Name in package:"), Field("infoName", QStringLiteral("empty: the file's own name")));
-  form->addRow(QStringLiteral("&Folder in package:"), Field("infoFolder"));
-  form->addRow(QStringLiteral("&Label:"), Field("infoLabel", QStringLiteral("Additional Information:")));
-  form->addRow(QStringLiteral("&Agreement:"), Field("agreement", QStringLiteral("empty: nothing to agree to")));
+  form->addRow(QStringLiteral("Folder in pac&kage:"), Field("infoFolder"));
+  form->addRow(QStringLiteral("La&bel:"), Field("infoLabel", QStringLiteral("Additional Information:")));
+  form->addRow(QStringLiteral("A&greement:"), Field("agreement", QStringLiteral("empty: nothing to agree to")));
   connect(browse, &QPushButton::clicked, this, [this] { OnBrowseInfo(); });
   return page;
 }
@@ -174,15 +177,15 @@ QWidget* MakePackageDlg::VersionTab() {
   auto* version = new QGroupBox(QStringLiteral("Version file, compared before and written after installing"), page);
   auto* versionForm = Form(version);
   versionForm->addRow(QStringLiteral("&Name:"), Field("versionFileName", QStringLiteral("empty: no version file")));
-  versionForm->addRow(QStringLiteral("&Folder:"), Field("versionFileFolder"));
+  versionForm->addRow(QStringLiteral("Fol&der:"), Field("versionFileFolder"));
   versionForm->addRow(QString(), m_allowNewer);
   auto* shortcut = new QGroupBox(QStringLiteral("Shortcut, made after installing"), page);
   auto* shortcutForm = Form(shortcut);
-  shortcutForm->addRow(QStringLiteral("&Program:"), Field("shortcutTarget", QStringLiteral("empty: no shortcut")));
-  shortcutForm->addRow(QStringLiteral("Program's f&older:"), Field("shortcutTargetFolder"));
-  shortcutForm->addRow(QStringLiteral("&Shortcut name:"), Field("shortcutName"));
-  shortcutForm->addRow(QStringLiteral("Shortcut fol&der:"), Field("shortcutFolder"));
-  shortcutForm->addRow(QStringLiteral("&Arguments:"), Field("shortcutArguments"));
+  shortcutForm->addRow(QStringLiteral("P&rogram:"), Field("shortcutTarget", QStringLiteral("empty: no shortcut")));
+  shortcutForm->addRow(QStringLiteral("Program's fo&lder:"), Field("shortcutTargetFolder"));
+  shortcutForm->addRow(QStringLiteral("S&hortcut name:"), Field("shortcutName"));
+  shortcutForm->addRow(QStringLiteral("Shortcut fold&er:"), Field("shortcutFolder"));
+  shortcutForm->addRow(QStringLiteral("Arg&uments:"), Field("shortcutArguments"));
   layout->addWidget(version);
   layout->addWidget(shortcut);
   layout->addStretch(1);
@@ -193,16 +196,17 @@ QWidget* MakePackageDlg::FilesTab() {
   auto* page = new QWidget(this);
   m_files->setParent(page);
   m_files->setColumnCount(2);
-  m_files->setHeaderLabels({QStringLiteral("Source (a file, or a folder with everything below it)"),
-                            QStringLiteral("Folder in package")});
+  m_files->setHeaderLabels({QStringLiteral("Source"), QStringLiteral("Folder in package")});
+  // The end of a path names the file.
+  m_files->setTextElideMode(Qt::ElideLeft);
   m_files->setRootIsDecorated(false);
   m_files->setSelectionMode(QAbstractItemView::ExtendedSelection);
   m_files->header()->setSectionResizeMode(FileColumn_Source, QHeaderView::Stretch);
   m_files->header()->setStretchLastSection(false);
   m_files->setColumnWidth(FileColumn_Folder, 140);
   m_files->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-  auto* addFiles = new QPushButton(QStringLiteral("Add &Files..."), page);
-  auto* addFolder = new QPushButton(QStringLiteral("Add F&older..."), page);
+  auto* addFiles = new QPushButton(QStringLiteral("Add Fil&es..."), page);
+  auto* addFolder = new QPushButton(QStringLiteral("Add Fol&der..."), page);
   auto* remove = new QPushButton(QStringLiteral("&Remove"), page);
   auto* side = new QVBoxLayout;
   for (QPushButton* button : {addFiles, addFolder, remove}) {
@@ -210,9 +214,16 @@ QWidget* MakePackageDlg::FilesTab() {
     side->addWidget(button);
   }
   side->addStretch(1);
-  auto* layout = new QHBoxLayout(page);
-  layout->addWidget(m_files, 1);
-  layout->addLayout(side);
+  auto* note = new QLabel(QStringLiteral("A folder brings every file below it, its subfolders kept below the folder "
+                                         "in the package. Double-click a folder in package to change it."),
+                          page);
+  note->setWordWrap(true);
+  auto* row = new QHBoxLayout;
+  row->addWidget(m_files, 1);
+  row->addLayout(side);
+  auto* layout = new QVBoxLayout(page);
+  layout->addLayout(row, 1);
+  layout->addWidget(note);
   connect(addFiles, &QPushButton::clicked, this, [this] { OnAddFiles(); });
   connect(addFolder, &QPushButton::clicked, this, [this] { OnAddFolder(); });
   connect(remove, &QPushButton::clicked, this, [this] { OnRemove(); });
