@@ -58,7 +58,8 @@ TEST_F(MakePackageTest, ADescriptionEditedSavedAndBuiltInstallsAndPackRebuildsIt
   dialog.GetField("version")->setText(QStringLiteral("1.2.3"));
   dialog.GetField("subtitle")->setText(QStringLiteral(" for the tests "));
   dialog.GetField("destinationFolder")->setText(QStringLiteral("/opt/games/mod"));
-  dialog.GetField("infoSource")->setText(QString::fromStdString(m_folder / "src/Readme.txt"));
+  // Typed as the file says it: relative to where the description goes, beside the package.
+  dialog.GetField("infoSource")->setText(QStringLiteral("../src/Readme.txt"));
   dialog.GetField("agreement")->setText(QStringLiteral("I accept"));
   dialog.GetField("versionFileName")->setText(QStringLiteral("mod.ver"));
   dialog.GetAllowNewerBox()->setChecked(true);

@@ -299,7 +299,7 @@ PackageDescription MakePackageDlg::GetDescription() const {
   } else {
     d.m_destinationFolder = Text(GetField("destinationFolder"));
   }
-  d.m_infoSource = Text(GetField("infoSource"));
+  d.m_infoSource = SourcePath(Text(GetField("infoSource")));
   d.m_infoName = Text(GetField("infoName"));
   d.m_infoFolder = Text(GetField("infoFolder"));
   d.m_infoLabel = Text(GetField("infoLabel"));
@@ -314,7 +314,7 @@ PackageDescription MakePackageDlg::GetDescription() const {
   d.m_shortcutArguments = Text(GetField("shortcutArguments"));
   for (int i = 0; i < m_files->topLevelItemCount(); ++i) {
     const QTreeWidgetItem* row = m_files->topLevelItem(i);
-    d.m_files.push_back({m_labels[size_t(i)], row->text(FileColumn_Source).trimmed().toStdString(),
+    d.m_files.push_back({m_labels[size_t(i)], SourcePath(row->text(FileColumn_Source).trimmed().toStdString()),
                          row->text(FileColumn_Folder).trimmed().toStdString()});
   }
   return d;
@@ -337,6 +337,12 @@ void MakePackageDlg::ShowTitle() {
 std::string MakePackageDlg::StartFolder() const {
   if (!m_descriptionPath.empty()) return host::FolderOf(host::AbsolutePath(m_descriptionPath));
   return host::FolderOf(host::AbsolutePath(Text(m_package)));
+}
+
+std::string MakePackageDlg::SourcePath(const std::string& typed) const {
+  // Typed as in the file: relative to the description's folder.
+  if (typed.empty() || host::IsAbsolutePath(typed)) return typed;
+  return host::CleanPath(host::JoinPath(StartFolder(), typed));
 }
 
 bool MakePackageDlg::Load(const std::string& path) {

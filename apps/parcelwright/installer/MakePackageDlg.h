@@ -67,8 +67,10 @@ class MakePackageDlg : public QDialog {
   void OnRemove();
   void OnBrowseInfo();
   void OnBrowsePackage();
-  // A folder the file dialogs start in.
+  // The description's folder (before it has one, the package's), where the file
+  // dialogs start.
   std::string StartFolder() const;
+  std::string SourcePath(const std::string& typed) const;
 
   std::string m_descriptionPath;
   QTabWidget* m_tabs;
