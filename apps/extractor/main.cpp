@@ -5,7 +5,9 @@
 #include "StubOptions.h"
 #include "TerminalFront.h"
 #include "TerminalInstaller.h"
+#include "WindowEntry.h"
 #include "WindowFront.h"
+#include "host/EmbeddedData.h"
 #include "host/HostPath.h"
 #include "host/Process.h"
 #include "host/WideText.h"
@@ -32,7 +34,11 @@ int main(int argc, char* argv[]) {
   TerminalFront terminal(std::cin, std::cout, std::cerr, name);
   if (options.GetMode() == StubOptions::Mode_Install) {
     WindowFront window;
-    if (window.Load()) return window.Run(package);
+    if (window.Start(host::FindEmbeddedFile(kExtractorWindowProgram), name, package)) {
+      const int exitCode = window.Wait();
+      if (!window.Reason().empty()) terminal.Error(window.Reason());
+      return exitCode;
+    }
     if (!host::IsTerminal(stdin)) {
       terminal.Error("cannot ask where to install: " + window.Reason() +
                      " and no terminal; install with --target DIR (see --help)");
