@@ -13,7 +13,6 @@
 #include "host/WideText.h"
 
 #include <cstdio>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -22,16 +21,16 @@ int main(int argc, char* argv[]) {
   StubOptions options;
   std::string error;
   if (!options.Parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), error)) {
-    std::cerr << name << ": " << error << "\n\n" << StubOptions::Usage(name);
+    std::fputs((name + ": " + error + "\n\n" + StubOptions::Usage(name)).c_str(), stderr);
     return StubExit_Usage;
   }
   if (options.GetMode() == StubOptions::Mode_Help) {
-    std::cout << StubOptions::Usage(name);
+    std::fputs(StubOptions::Usage(name).c_str(), stdout);
     return StubExit_Installed;
   }
 
   const std::string package = host::ProgramPath();
-  TerminalFront terminal(std::cin, std::cout, std::cerr, name);
+  TerminalFront terminal(stdin, stdout, stderr, name);
   if (options.GetMode() == StubOptions::Mode_Install) {
     WindowFront window;
     if (window.Start(host::FindEmbeddedFile(kExtractorWindowProgram), name, package)) {
