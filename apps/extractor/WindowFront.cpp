@@ -47,7 +47,7 @@ struct Pipe {
 bool ReadSome(int fd, std::string& text, size_t limit) {
   char buffer[512];
   const ssize_t n = ::read(fd, buffer, sizeof buffer);
-  if (n < 0) return errno == EINTR || errno == EAGAIN;
+  if (n < 0) return errno == EINTR;
   if (n == 0) return false;
   text.append(buffer, std::min(static_cast<size_t>(n), limit - std::min(limit, text.size())));
   return true;
@@ -106,7 +106,9 @@ bool WindowFront::Start(const host::EmbeddedFile* program, const std::string& pr
   ::kill(m_child, SIGKILL);
   const int exitCode = host::WaitForExit(m_child);
   m_child = -1;
-  while (errorsOpen && ReadSome(errors.read, errorText, kMaxErrorText)) {
+  // Only what is there already: a process the window left behind may hold the pipe.
+  pollfd rest{errors.read, POLLIN, 0};
+  while (errorsOpen && ::poll(&rest, 1, 0) > 0 && ReadSome(errors.read, errorText, kMaxErrorText)) {
   }
   // The loader's exit code: Qt 6 or the C library it needs is missing or too old.
   if (exitCode == 127 && !errorText.empty()) return Fail("the window cannot start (" + FirstLine(errorText) + ")");
