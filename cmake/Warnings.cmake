@@ -2,6 +2,9 @@
 # (address and undefined together, or thread alone: the two cannot be combined).
 add_library(parcelwright_flags INTERFACE)
 target_compile_options(parcelwright_flags INTERFACE -Wall -Wextra)
+# Each function and datum in a section of its own, so that a program linked with
+# --gc-sections (the installer stub) keeps only what it uses.
+target_compile_options(parcelwright_flags INTERFACE $<$<NOT:$<CONFIG:Debug>>:-ffunction-sections -fdata-sections>)
 if(PARCELWRIGHT_WERROR)
   target_compile_options(parcelwright_flags INTERFACE -Werror)
 endif()

@@ -3,11 +3,18 @@
 #include "host/HostPath.h"
 #include "host/TerminalText.h"
 
-#include <istream>
-#include <ostream>
 #include <utility>
 
-TerminalFront::TerminalFront(std::istream& in, std::ostream& out, std::ostream& err, std::string programName)
+namespace {
+
+void WriteText(std::FILE* stream, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
+}
+
+}  // namespace
+
+TerminalFront::TerminalFront(std::FILE* in, std::FILE* out, std::FILE* err, std::string programName)
     : m_in(in), m_out(out), m_err(err), m_programName(std::move(programName)) {}
 
 void TerminalFront::AnswerUnattended(bool overwrite, bool quiet) {
@@ -20,17 +27,20 @@ void TerminalFront::Say(const std::string& line) {
   if (!m_quiet) Result(line);
 }
 
-void TerminalFront::Result(const std::string& line) { m_out << host::ShowControls(line) << '\n' << std::flush; }
+void TerminalFront::Result(const std::string& line) { WriteText(m_out, host::ShowControls(line) + '\n'); }
 
 void TerminalFront::Error(const std::string& line) {
-  m_err << host::ShowControls(m_programName + ": " + line) << '\n' << std::flush;
+  WriteText(m_err, host::ShowControls(m_programName + ": " + line) + '\n');
 }
 
 bool TerminalFront::AskLine(const std::string& prompt, std::string& answer) {
-  m_out << host::ShowControls(prompt) << std::flush;
-  if (std::getline(m_in, answer)) return true;
+  WriteText(m_out, host::ShowControls(prompt));
+  answer.clear();
+  int c;
+  while ((c = std::getc(m_in)) != EOF && c != '\n') answer += static_cast<char>(c);
+  if (c == '\n' || !answer.empty()) return true;
   // The prompt's line ends here, so what follows starts on a line of its own.
-  m_out << '\n';
+  WriteText(m_out, "\n");
   return false;
 }
 

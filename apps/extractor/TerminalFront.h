@@ -4,17 +4,18 @@
 #include "package/ExtractorQuestions.h"
 #include "package/LogFollower.h"
 
-#include <iosfwd>
+#include <cstdio>
 #include <string>
 
 // The installer's window on a terminal: the same questions asked as lines, or, for an
 // unattended install, answered from the command line; the log printed as it grows.
 // Every text is printed with its control characters shown escaped: most come from the
-// package.
+// package. It writes through C streams rather than C++ ones, which would bring every
+// locale facet into the stub.
 class TerminalFront : public ExtractorQuestions, public ExtractorDisplay {
  public:
   // Messages are prefixed with the program's name.
-  TerminalFront(std::istream& in, std::ostream& out, std::ostream& err, std::string programName);
+  TerminalFront(std::FILE* in, std::FILE* out, std::FILE* err, std::string programName);
 
   // From now on the overwrite questions take this answer instead of being asked, and
   // quiet leaves only errors.
@@ -45,9 +46,9 @@ class TerminalFront : public ExtractorQuestions, public ExtractorDisplay {
   void ProcessPendingEvents() override {}
 
  private:
-  std::istream& m_in;
-  std::ostream& m_out;
-  std::ostream& m_err;
+  std::FILE* m_in;
+  std::FILE* m_out;
+  std::FILE* m_err;
   std::string m_programName;
   bool m_unattended = false;
   bool m_overwrite = false;

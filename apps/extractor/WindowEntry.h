@@ -1,19 +1,12 @@
 #pragma once
 
-// What the stub and its window module share: the module's name inside the stub and
-// the one function the module exports. Only plain C types cross, so the module may
-// carry its own copy of everything else.
-extern "C" {
-
-struct ExtractorWindowCall {
-  const char* packagePath;  // the package file (the stub's own), UTF-8
-  int startOnly;            // nonzero: only start Qt on the display, and answer 0
-};
-
-// A StubExitCode: installed, or failed (refused, closed, damaged); with startOnly,
-// StubExit_Installed once Qt has started.
-using ExtractorWindowEntry = int (*)(const ExtractorWindowCall* call);
-}
-
-inline constexpr char kExtractorWindowModule[] = "extractor_qt.so";
-inline constexpr char kExtractorWindowEntry[] = "parcelwright_extractor_window";
+// What the stub and its window program share. The stub starts the program it
+// carries under this name with two arguments, its own name and the package file,
+// and with these descriptors besides the standard three: the window says on the
+// first that Qt has started, and takes the second for its standard error then. Until
+// that message the window's standard error is the stub's to read, so that a window
+// that cannot start is explained in one line.
+inline constexpr char kExtractorWindowProgram[] = "extractor-window";
+inline constexpr int kWindowReadyChannel = 3;
+inline constexpr int kWindowErrorOutput = 4;
+inline constexpr char kWindowReadyLine[] = "ready\n";

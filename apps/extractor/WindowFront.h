@@ -1,25 +1,32 @@
 #pragma once
 
-#include "WindowEntry.h"
-#include "host/MemoryModule.h"
+#include "host/EmbeddedData.h"
 
 #include <string>
 
-// The installer window. It is a Qt module this program carries inside itself and
-// loads only where a display is named and Qt 6 starts on it, so that the program
-// itself runs on machines without Qt.
+// The installer window: a Qt program this one carries inside itself and starts only
+// where a display is named, so that this program itself needs nothing of the
+// system. The window reads and installs the package; this program waits for it.
 class WindowFront {
  public:
-  // True when the window can open; otherwise Reason() says why not.
-  bool Load();
+  WindowFront() = default;
+  WindowFront(const WindowFront&) = delete;
+  WindowFront& operator=(const WindowFront&) = delete;
+  // A window still open is closed.
+  ~WindowFront();
+
+  // Starts program (null: there is none) over the package. True once its window is
+  // up; otherwise Reason() says in one line why not, and nothing has been asked or
+  // installed.
+  bool Start(const host::EmbeddedFile* program, const std::string& programName, const std::string& packagePath);
   const std::string& Reason() const { return m_reason; }
-  // Runs the window over the package; the program's exit code.
-  int Run(const std::string& packagePath) const;
+  // Waits for the window to close: the program's exit code, StubExit_Failed with a
+  // Reason() when it ended otherwise.
+  int Wait();
 
  private:
   bool Fail(std::string reason);
 
-  host::MemoryModule m_module;
-  ExtractorWindowEntry m_entry = nullptr;
+  int m_child = -1;
   std::string m_reason;
 };

@@ -5,13 +5,14 @@
 #include "StubOptions.h"
 #include "TerminalFront.h"
 #include "TerminalInstaller.h"
+#include "WindowEntry.h"
 #include "WindowFront.h"
+#include "host/EmbeddedData.h"
 #include "host/HostPath.h"
 #include "host/Process.h"
 #include "host/WideText.h"
 
 #include <cstdio>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -20,19 +21,23 @@ int main(int argc, char* argv[]) {
   StubOptions options;
   std::string error;
   if (!options.Parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), error)) {
-    std::cerr << name << ": " << error << "\n\n" << StubOptions::Usage(name);
+    std::fputs((name + ": " + error + "\n\n" + StubOptions::Usage(name)).c_str(), stderr);
     return StubExit_Usage;
   }
   if (options.GetMode() == StubOptions::Mode_Help) {
-    std::cout << StubOptions::Usage(name);
+    std::fputs(StubOptions::Usage(name).c_str(), stdout);
     return StubExit_Installed;
   }
 
   const std::string package = host::ProgramPath();
-  TerminalFront terminal(std::cin, std::cout, std::cerr, name);
+  TerminalFront terminal(stdin, stdout, stderr, name);
   if (options.GetMode() == StubOptions::Mode_Install) {
     WindowFront window;
-    if (window.Load()) return window.Run(package);
+    if (window.Start(host::FindEmbeddedFile(kExtractorWindowProgram), name, package)) {
+      const int exitCode = window.Wait();
+      if (!window.Reason().empty()) terminal.Error(window.Reason());
+      return exitCode;
+    }
     if (!host::IsTerminal(stdin)) {
       terminal.Error("cannot ask where to install: " + window.Reason() +
                      " and no terminal; install with --target DIR (see --help)");

@@ -110,8 +110,12 @@ int RunInChildProcess(const std::function<int()>& work) {
     }
     ::_exit(work());
   }
+  return WaitForExit(child);
+}
+
+int WaitForExit(int pid) {
   int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
+  while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return -1;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -34,6 +34,9 @@ bool NamesDisplay();
 // answers what work returned; -1 when the child did not start or did not end by
 // returning (it crashed or aborted). For trying something that may end a process.
 int RunInChildProcess(const std::function<int()>& work);
+// Waits for a child process to end: its exit code, or -1 when it did not end by
+// exiting (a signal ended it) or is not this program's child.
+int WaitForExit(int pid);
 // Writes to a pipe whose reader has gone then fail like any other write, instead of
 // ending the program.
 void IgnoreBrokenPipes();

@@ -1,17 +1,11 @@
 #include "MessageBoxQuestions.h"
 
-#include "host/Process.h"
-
 #include <QApplication>
 #include <QMessageBox>
 
-namespace {
-
-QString Title(const std::string& title) {
-  return QString::fromStdString(title.empty() ? host::ProgramPath() : title);
+QString MessageBoxQuestions::Title(const std::string& title) const {
+  return QString::fromStdString(title.empty() ? m_packagePath : title);
 }
-
-}  // namespace
 
 void MessageBoxQuestions::ShowInfo(const std::string& text, const std::string& title) {
   QMessageBox::information(nullptr, Title(title), QString::fromStdString(text));

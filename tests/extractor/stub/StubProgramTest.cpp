@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <elf.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -83,15 +83,24 @@ class StubProgram : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(StubProgram, NeedsNoQt) {
-  std::FILE* pipe = ::popen(("ldd '" + std::string(PARCELWRIGHT_EXTRACTOR) + "'").c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string libraries;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) libraries.append(buffer, n);
-  EXPECT_EQ(::pclose(pipe), 0);
-  EXPECT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
-  EXPECT_EQ(libraries.find("Qt"), std::string::npos) << libraries;
+TEST_F(StubProgram, NeedsNothingOfTheSystemButTheKernel) {
+  const std::string program = ReadWholeFile(PARCELWRIGHT_EXTRACTOR);
+  ASSERT_GE(program.size(), sizeof(Elf64_Ehdr));
+  Elf64_Ehdr header;
+  std::memcpy(&header, program.data(), sizeof header);
+  ASSERT_EQ(std::memcmp(header.e_ident, ELFMAG, SELFMAG), 0);
+  ASSERT_LE(header.e_phoff + header.e_phnum * sizeof(Elf64_Phdr), program.size());
+  std::vector<Elf64_Word> segments;
+  for (size_t i = 0; i < header.e_phnum; ++i) {
+    Elf64_Phdr segment;
+    std::memcpy(&segment, program.data() + header.e_phoff + i * sizeof segment, sizeof segment);
+    segments.push_back(segment.p_type);
+  }
+  // A program with a loader of its own to name, or libraries to load, depends on the
+  // system's C library. The sanitizers' builds have no static runtime to link.
+  const bool linked = std::find(segments.begin(), segments.end(), static_cast<Elf64_Word>(PT_INTERP)) != segments.end() ||
+                      std::find(segments.begin(), segments.end(), static_cast<Elf64_Word>(PT_DYNAMIC)) != segments.end();
+  EXPECT_EQ(linked, !PARCELWRIGHT_STATIC_STUB);
 }
 
 TEST_F(StubProgram, WithoutDisplayAndTerminalItExitsWithItsReason) {
@@ -111,6 +120,34 @@ TEST_F(StubProgram, WithoutDisplayAndTerminalItExitsWithItsReason) {
   EXPECT_NE(Run({}, {"QT_QPA_PLATFORM=nosuchplatform"}).err.find(": Qt 6 cannot open a window on the display and"),
             std::string::npos);
   EXPECT_EQ(Entries(m_work.Path()), before) << "nothing installed";
+}
+
+TEST_F(StubProgram, WhereTheWindowCannotStartTheTerminalTakesOver) {
+  // A library folder whose Qt cannot be loaded, as on a system without Qt 6.
+  TempFolder noQt;
+  noQt.Write("libQt6Widgets.so.6", "not a library");
+  struct Case {
+    std::vector<std::string> environment;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{"QT_QPA_PLATFORM=offscreen", "LD_LIBRARY_PATH=" + noQt.Path()},
+       "setup: no window (the window cannot start (" + noQt.Path() + "/libQt6Widgets.so.6: file too short)"},
+      {{"QT_QPA_PLATFORM=nosuchplatform"}, "setup: no window (Qt 6 cannot open a window on the display); asking here\n"},
+  };
+  for (const Case& c : cases) {
+    TempFolder target;
+    // The terminal shows typed lines at once, before the program asks for them.
+    const StubResult result = RunInTerminal(m_package, {}, m_work.Path(), "y\n" + target.Path() + "\n", c.environment);
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    const size_t at = result.out.find(c.reason);
+    ASSERT_NE(at, std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("); asking here\n", at), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("Caption\nGame 1.2.3\n"), result.out.find('\n', at) + 1)
+        << "the reason in one line\n" << result.out;
+    EXPECT_NE(result.out.find("I accept [y/N] Extract to: ["), std::string::npos) << result.out;
+    EXPECT_EQ(ReadWholeFile(target / "readme.txt"), "hello");
+  }
 }
 
 TEST_F(StubProgram, UsageHelpVersionAndList) {

@@ -17,3 +17,8 @@ struct StubResult {
 StubResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                       const std::string& workingFolder, const std::string& scratchFolder,
                       const std::vector<std::string>& environment = {});
+// The same on a pseudo-terminal that input is typed into: out holds all that the
+// terminal showed, the echoed input included.
+StubResult RunInTerminal(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& workingFolder, const std::string& input,
+                         const std::vector<std::string>& environment = {});

@@ -7,19 +7,42 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 
 namespace {
 
+// A C stream that catches what is written to it.
+class CaughtOutput {
+ public:
+  CaughtOutput() : m_file(::open_memstream(&m_data, &m_size)) {}
+  ~CaughtOutput() {
+    std::fclose(m_file);
+    std::free(m_data);
+  }
+  std::FILE* File() const { return m_file; }
+  std::string str() const {
+    std::fflush(m_file);
+    return std::string(m_data, m_size);
+  }
+
+ private:
+  char* m_data = nullptr;
+  size_t m_size = 0;
+  std::FILE* m_file;
+};
+
 struct Terminal {
-  explicit Terminal(const std::string& input) : in(input) {}
-  std::istringstream in;
-  std::ostringstream out;
-  std::ostringstream err;
-  TerminalFront front{in, out, err, "setup"};
+  explicit Terminal(const std::string& input)
+      : text(input), in(::fmemopen(text.data(), text.size(), "r")) {}
+  ~Terminal() { std::fclose(in); }
+  std::string text;
+  std::FILE* in;
+  CaughtOutput out;
+  CaughtOutput err;
+  TerminalFront front{in, out.File(), err.File(), "setup"};
   TerminalInstaller installer{front};
 };
 
