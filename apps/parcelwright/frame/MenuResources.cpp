@@ -28,6 +28,8 @@ constexpr PopupResource kMainFrameMenu[] = {
 constexpr MenuItemResource kArchiveMenuItems[] = {
     {Command_TestArchive, "&Test Archive", "Verify the archive's checksums", ""},
     {Command_ExtractArchive, "&Extract Archive", "Extract every file of the archive to a folder", ""},
+    {0, "", "", ""},
+    {Command_MakeProject, "Make &Project...", "Extract the archive into a folder with a project that builds it again", ""},
 };
 
 constexpr PopupResource kArchiveMenu[] = {
