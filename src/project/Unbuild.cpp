@@ -74,15 +74,16 @@ class TOCTree {
     }
     std::vector<FileIterator> files;
     for (FileIterator file = toc.File_begin(); file != toc.File_end(); ++file) files.push_back(file);
+    if (files.empty()) return;
+    const uint32_t firstFile = files.front().GetIndex();
     std::stable_sort(files.begin(), files.end(), [](const FileIterator& a, const FileIterator& b) {
       return a.GetEntry().DataOffset < b.GetEntry().DataOffset;
     });
     m_folderOf.resize(files.size());
     for (Node& node : m_nodes) {
       for (FileIterator file = node.folder.File_begin(); file != node.folder.File_end(); ++file)
-        m_folderOf[file.GetIndex() - toc.File_begin().GetIndex()] = Local(node.folder);
+        m_folderOf[file.GetIndex() - firstFile] = Local(node.folder);
     }
-    const uint32_t firstFile = toc.File_begin().GetIndex();
     for (const FileIterator& file : files) {
       const uint32_t folder = m_folderOf[file.GetIndex() - firstFile];
       Appear(folder);
