@@ -1,6 +1,7 @@
 #include "viewer/MakeProjectDlg.h"
 
 #include "frame/Application.h"
+#include "host/HostPath.h"
 #include "platform/PathProblem.h"
 
 MakeProjectDlg::MakeProjectDlg(Archive& archive, const Unbuild& unbuild, QWidget* parent)
@@ -11,9 +12,14 @@ MakeProjectDlg::MakeProjectDlg(Archive& archive, const Unbuild& unbuild, QWidget
 void MakeProjectDlg::OnProgressBegin() { SetDialogCaption("Making Project..."); }
 
 bool MakeProjectDlg::OnExtracted() {
-  SetStatusText("Writing Project: " + m_unbuild.GetProjectPath());
+  // The window is narrow: the project's folder is the one the user just chose.
+  const std::string name(host::NameOf(m_unbuild.GetProjectPath()));
+  SetStatusText("Writing Project: " + name);
   std::string problem;
-  if (m_unbuild.WriteProject(problem)) return true;
+  if (m_unbuild.WriteProject(problem)) {
+    SetStatusText("Project " + name + " written; Ok opens it");
+    return true;
+  }
   Application::Instance()->ShowMessage(
       WithCause("The project could not be saved to " + m_unbuild.GetProjectPath(), problem));
   return false;
