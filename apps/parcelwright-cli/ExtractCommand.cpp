@@ -5,6 +5,7 @@
 
 #include "Console.h"
 #include "ExitCode.h"
+#include "ExtractionRun.h"
 #include "NamePattern.h"
 #include "NamedFile.h"
 #include "filesystem/Archive.h"
@@ -90,34 +91,7 @@ int ExtractCommand::ToFolder(Console& console, Archive& archive) const {
     return selected;
   });
 
-  const uint32_t total = extraction.GetTotalCount();
-  for (bool running = true; running;) {
-    switch (extraction.Step()) {
-      case ArchiveExtraction::Step_Damaged:
-        console.Error(extraction.GetErrorText());
-        [[fallthrough]];
-      case ArchiveExtraction::Step_Extracted:
-        console.Progress(double(extraction.GetExtractedCount()) / double(total),
-                         std::to_string(extraction.GetExtractedCount()) + "/" + std::to_string(total) +
-                             " Extracting: " + extraction.GetLastFileName());
-        break;
-      case ArchiveExtraction::Step_Moved:
-        break;
-      case ArchiveExtraction::Step_Failed:
-        console.Error(extraction.GetErrorText());
-        break;
-      case ArchiveExtraction::Step_Finished:
-        running = false;
-        break;
-    }
-  }
-  console.EndProgress();
-  if (extraction.GetDamagedCount() > 0) {
-    console.Error(m_archivePath + ": Archive Integrity failed, " + CountText(extraction.GetDamagedCount(), "damaged file") +
-                  " extracted as found");
-  }
-  if (extraction.GetFailedCount() > 0) console.Error("Archive file partially extracted.");
-  if (extraction.GetDamagedCount() > 0 || extraction.GetFailedCount() > 0) return Exit_Failed;
+  if (!RunExtraction(console, extraction, m_archivePath)) return Exit_Failed;
   console.Say("Extracted " + CountText(extraction.GetExtractedCount(), "file") + " to " + m_destination +
               (kept > 0 ? " (kept " + CountText(kept, "existing file") + ")" : std::string()));
   bool everyPatternMatched = true;

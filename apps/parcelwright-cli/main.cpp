@@ -16,6 +16,7 @@
 #include "ListCommand.h"
 #include "PackCommand.h"
 #include "TestCommand.h"
+#include "UnbuildCommand.h"
 #include "UnpackCommand.h"
 #include "UsageText.h"
 #include "filesystem/FilePath.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
   commands.push_back(std::make_unique<InfoCommand>(app));
   commands.push_back(std::make_unique<TestCommand>(app));
   commands.push_back(std::make_unique<ExtractCommand>(app));
+  commands.push_back(std::make_unique<UnbuildCommand>(app));
   commands.push_back(std::make_unique<PackCommand>(app));
   commands.push_back(std::make_unique<UnpackCommand>(app));
   // Each command lists it in its own help.

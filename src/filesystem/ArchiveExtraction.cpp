@@ -81,9 +81,14 @@ ArchiveExtraction::StepResult ArchiveExtraction::Fail(std::string text) {
   return Step_Failed;
 }
 
+std::string ArchiveExtraction::PlacedPath(const std::string& relativePath) const {
+  const uint32_t toc = m_toc.GetIndex();
+  return toc < m_tocFolders.size() ? m_tocFolders[toc] + "\\" + relativePath : relativePath;
+}
+
 ArchiveExtraction::StepResult ArchiveExtraction::ExtractOneFile(const FolderIterator& folder,
                                                                 const FileIterator& file) {
-  const std::string relativePath = RelativePath(folder, file);
+  const std::string relativePath = PlacedPath(RelativePath(folder, file));
   const std::string destination = DestinationPath(relativePath);
   // The destination folder itself is the user's choice and may be reached through links.
   if (!m_destination.IsOpen() &&

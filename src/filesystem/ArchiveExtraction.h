@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "filesystem/ArchiveFileReader.h"
 #include "filesystem/FileIterator.h"
@@ -13,8 +14,8 @@
 class Archive;
 
 // Writes every file of an archive below a destination folder, at most one file per
-// step: TOC by TOC, folder by folder, and within a folder in index order. The TOCs'
-// names and aliases take no part, so every TOC lands in the same tree. A name that
+// step: TOC by TOC, folder by folder, and within a folder in index order. Every TOC
+// lands in the same tree unless each is given a folder of its own. A name that
 // would lead outside the destination folder is refused, and so is one whose folder on
 // disk is a link or anything else but a folder: below the destination folder no link
 // is followed. Each file is written beside its name and takes its place only when
@@ -43,6 +44,9 @@ class ArchiveExtraction {
   // every file is.
   using Selection = std::function<bool(const std::string& relativePath)>;
   void SetSelection(Selection selection) { m_selection = std::move(selection); }
+  // Writes the files of the TOC with index i below the folder folders[i], one name
+  // inside the destination folder, instead of into the tree all TOCs share.
+  void SetTOCFolders(std::vector<std::string> folders) { m_tocFolders = std::move(folders); }
 
   StepResult Step();
 
@@ -65,11 +69,14 @@ class ArchiveExtraction {
 
  private:
   StepResult ExtractOneFile(const FolderIterator& folder, const FileIterator& file);
+  // Where a file's path in the archive is written, relative to the destination folder.
+  std::string PlacedPath(const std::string& relativePath) const;
   StepResult Fail(std::string text);
 
   Archive& m_archive;
   std::string m_destinationFolder;
   Selection m_selection;
+  std::vector<std::string> m_tocFolders;
   host::DestinationFolder m_destination;  // opened with the first file
   ArchiveFileReader m_reader;
   TOCIterator m_toc;

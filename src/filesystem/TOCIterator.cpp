@@ -37,3 +37,8 @@ FileIterator TOCIterator::File_end() const {
   AssertValid();
   return m_pArchive->FileAt(m_pTOCEntry->FileEnd);
 }
+
+uint32_t TOCIterator::GetIndex() const {
+  AssertValid();
+  return uint32_t(m_pTOCEntry - m_pArchive->TOC_begin().m_pTOCEntry);
+}

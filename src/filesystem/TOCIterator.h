@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "filesystem/ArchiveFormat.h"
 #include "filesystem/FileIterator.h"
 #include "filesystem/FolderIterator.h"
@@ -20,6 +22,8 @@ class TOCIterator {
   FolderIterator Folder_end() const;
   FileIterator File_begin() const;
   FileIterator File_end() const;
+  // Index over all TOCs of the archive.
+  uint32_t GetIndex() const;
 
   TOCIterator& operator++() {
     ++m_pTOCEntry;

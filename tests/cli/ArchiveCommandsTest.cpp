@@ -18,12 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return text;
-}
-
 // Every file of a listed folder and its subfolders.
 void CollectFiles(const nlohmann::json& folder, std::map<std::string, nlohmann::json>& files) {
   const std::string path = folder["path"];

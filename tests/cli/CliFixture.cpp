@@ -42,3 +42,9 @@ std::map<std::string, std::string> ReadTree(const std::string& folder) {
   }
   return files;
 }
+
+std::string Lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return text;
+}

@@ -36,3 +36,5 @@ class CliFixture : public ::testing::Test {
 
 // Every file below folder, by its path relative to it with '/' separators.
 std::map<std::string, std::string> ReadTree(const std::string& folder);
+// The text with ASCII letters in lower case, as archives keep names.
+std::string Lower(std::string text);

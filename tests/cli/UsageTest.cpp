@@ -23,6 +23,7 @@ TEST_F(UsageTest, BadUsageExitsWithTwoAndAOneLineUsage) {
       {{"list", "a.big", "b.big"}, "Usage: parcelwright-cli list [OPTIONS] ARCHIVE"},
       {{"info", "--colour", "a.big"}, "Usage: parcelwright-cli info [OPTIONS] ARCHIVE"},
       {{"extract", "a.big"}, "Usage: parcelwright-cli extract [OPTIONS] ARCHIVE [DEST] [PATTERN...]"},
+      {{"unbuild", "a.big"}, "Usage: parcelwright-cli unbuild [OPTIONS] ARCHIVE DEST"},
       {{"pack", "mod.ini"}, "Usage: parcelwright-cli pack [OPTIONS] DESCRIPTION"},
       {{"unpack", "mod.run"}, "Usage: parcelwright-cli unpack [OPTIONS] PACKAGE DEST"},
   };
@@ -51,7 +52,7 @@ TEST_F(UsageTest, AnUnknownCommandIsNamed) {
 }
 
 TEST_F(UsageTest, EveryCommandHasHelpListingQuiet) {
-  for (const char* command : {"init", "build", "list", "info", "test", "extract", "pack", "unpack"}) {
+  for (const char* command : {"init", "build", "list", "info", "test", "extract", "unbuild", "pack", "unpack"}) {
     const CliResult result = Run({command, "--help"});
     EXPECT_EQ(result.exitCode, 0) << command;
     EXPECT_NE(result.out.find(std::string("Usage: parcelwright-cli ") + command), std::string::npos) << result.out;
@@ -79,6 +80,7 @@ TEST_F(UsageTest, AHyphenForAFileIsRefused) {
       {"build", "-", "-o", "x.big"},
       {"init", "-", "--name", "N", "--toc", "D", "D", "src"},
       {"extract", "sample.big", "-"},
+      {"unbuild", "sample.big", "-"},
       {"pack", "pkg/mod.ini", "-o", "-", "--stub", "sample.big"},
       {"unpack", "-", "dest"},
   };

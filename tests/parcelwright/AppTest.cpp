@@ -1,12 +1,17 @@
 #include "AppTest.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
 #include <QSettings>
 
 #include "filesystem/FilePath.h"
 #include "frame/MDSDIFrameWnd.h"
 #include "host/FileSystem.h"
 #include "host/Process.h"
+#include "viewer/ArchiveExtractDlg.h"
 #include "viewer/ArchiveView.h"
 
 AppTest::AppTest() : m_startFolder(host::CurrentFolder()) {
@@ -71,4 +76,19 @@ std::vector<std::string> AppTest::MessageTexts() const {
   std::vector<std::string> texts;
   for (const ScriptedPrompt::Message& message : m_prompt.messages) texts.push_back(message.text);
   return texts;
+}
+
+void PressWhenCounterShows(const std::string& count, QPushButton* (ProgressDlg::*press)() const) {
+  auto* timer = new QTimer(qApp);
+  QObject::connect(timer, &QTimer::timeout, [timer, count, press] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<ArchiveExtractDlg*>(widget);
+      if (dialog == nullptr || !dialog->isVisible()) continue;
+      if (dialog->GetCounterLabel()->text().toStdString() != count) continue;
+      if (press == &ProgressDlg::GetOkButton && !dialog->GetOkButton()->isEnabled()) continue;
+      (dialog->*press)()->click();
+      timer->deleteLater();
+    }
+  });
+  timer->start(0);
 }

@@ -12,7 +12,9 @@
 #include "support/TempFolder.h"
 
 class ArchiveView;
+class ProgressDlg;
 class QAction;
+class QPushButton;
 
 // Starts the real packager in a temporary folder: the program "lives" in bin/,
 // "pipeline.ini" (when written) beside bin/, the working folder is work/, the
@@ -44,3 +46,7 @@ class AppTest : public testing::Test {
   std::string m_startFolder;
   bool m_running = false;
 };
+
+// Acts on the open extraction window (Extract Archive's or Make Project's) from inside
+// its loop: once the counter shows `count` files, presses the button that `press` picks.
+void PressWhenCounterShows(const std::string& count, QPushButton* (ProgressDlg::*press)() const);

@@ -36,23 +36,6 @@ std::map<std::string, std::string> FilesBelow(const std::string& folder) {
   return files;
 }
 
-// Acts on the open extraction window from inside its loop: once the counter shows
-// `count` files, presses the button that `press` picks.
-void PressWhenCounterShows(const std::string& count, QPushButton* (ProgressDlg::*press)() const) {
-  auto* timer = new QTimer(qApp);
-  QObject::connect(timer, &QTimer::timeout, [timer, count, press] {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      auto* dialog = qobject_cast<ArchiveExtractDlg*>(widget);
-      if (dialog == nullptr || !dialog->isVisible()) continue;
-      if (dialog->GetCounterLabel()->text().toStdString() != count) continue;
-      if (press == &ProgressDlg::GetOkButton && !dialog->GetOkButton()->isEnabled()) continue;
-      (dialog->*press)()->click();
-      timer->deleteLater();
-    }
-  });
-  timer->start(0);
-}
-
 class TestExtractTest : public AppTest {
  protected:
   void SetUp() override {

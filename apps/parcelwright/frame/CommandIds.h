@@ -6,6 +6,7 @@ enum CommandId : int {
   Command_BuildArchive = 302,
   Command_TestArchive = 303,
   Command_ExtractArchive = 304,
+  Command_MakeProject = 308,
   Command_MakeInstallerPackage = 312,
   Command_AddFolder = 323,
   Command_Delete = 325,

@@ -29,6 +29,7 @@ constexpr MenuItemResource kArchiveMenuItems[] = {
     {Command_TestArchive, "&Test Archive", "Verify the archive's checksums", ""},
     {Command_ExtractArchive, "&Extract Archive", "Extract every file of the archive to a folder", ""},
     {0, "", "", ""},
+    {Command_MakeProject, "Make &Project...", "Extract the archive into a folder with a project that builds it again", ""},
     {Command_MakeInstallerPackage, "Make &Installer Package...", "Make a self-extracting installer that carries the archive", ""},
 };
 

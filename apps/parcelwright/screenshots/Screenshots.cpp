@@ -28,6 +28,7 @@
 #include "host/Process.h"
 #include "project/ArchiveMemImage.h"
 #include "project/ProjectFileIO.h"
+#include "project/Unbuild.h"
 #include "projectdoc/ArchiveFileCtrl.h"
 #include "projectdoc/ArchiveFolderCtrl.h"
 #include "projectdoc/ArchiveFolderView.h"
@@ -42,6 +43,7 @@
 #include "viewer/ArchiveDoc.h"
 #include "viewer/ArchiveExtractDlg.h"
 #include "viewer/ArchiveView.h"
+#include "viewer/MakeProjectDlg.h"
 #include "viewer/TreeCtrl.h"
 
 namespace fs = std::filesystem;
@@ -119,6 +121,46 @@ bool SaveSampleProject(const fs::path& data, const fs::path& project, UserPrompt
          ProjectFileIO::SaveProjectFile(image, project.string());
 }
 
+// Make Project: its window halfway, cancelled; then once more to the end, and the
+// project it made open in the window.
+bool MakeProjectShots(ParcelwrightApp& app, ModFrameWnd& frame, Archive& archive, const std::string& halfway,
+                      const fs::path& out) {
+  const fs::path folder = out / "made-project";
+  fs::remove_all(folder);
+  bool ok = true;
+  {
+    const Unbuild unbuild(archive, folder.string());
+    MakeProjectDlg dialog(archive, unbuild, &frame);
+    ok = SaveProgress(dialog, out / "make-project-progress.png",
+                      [&] { return dialog.GetCounterLabel()->text().toStdString() == halfway; });
+  }
+  fs::remove_all(folder);
+  const Unbuild unbuild(archive, folder.string());
+  bool made = false;
+  {
+    MakeProjectDlg dialog(archive, unbuild, &frame);
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+      if (!dialog.GetOkButton()->isEnabled()) return;
+      watcher.stop();
+      ok = Save(dialog, out / "make-project-done.png") && ok;
+      dialog.GetOkButton()->click();
+    });
+    watcher.start(0);
+    made = dialog.DoModal() == MakeProjectDlg::kResultOk;
+  }
+  if (!made || app.OpenDocumentFile(unbuild.GetProjectPath()) == nullptr) {
+    std::cerr << "could not make the project of the sample archive\n";
+    return false;
+  }
+  QApplication::processEvents();
+  if (auto* folderView = frame.FindView()->findChild<ArchiveFolderView*>()) {
+    folderView->GetCtrl()->expandAll();
+    folderView->GetCtrl()->setCurrentItem(folderView->GetCtrl()->topLevelItem(0));
+  }
+  return Save(frame, out / "make-project-opened.png") && ok;
+}
+
 bool ArchiveShots(ParcelwrightApp& app, ModFrameWnd& frame, const fs::path& archive, const fs::path& out) {
   bool ok = app.OpenDocumentFile(archive.string()) != nullptr;
   if (auto* view = qobject_cast<ArchiveView*>(frame.FindView())) {
@@ -135,12 +177,16 @@ bool ArchiveShots(ParcelwrightApp& app, ModFrameWnd& frame, const fs::path& arch
   // The extraction window, caught halfway through and then cancelled.
   auto* document = dynamic_cast<ArchiveDoc*>(frame.GetActiveDocument());
   if (document == nullptr) return false;
-  ArchiveExtractDlg extract(document->GetArchive(), (out / "extracted").string(), &frame);
   const std::string halfway = std::to_string(document->GetArchive().GetFileCount() / 2) + "/" +
                               std::to_string(document->GetArchive().GetFileCount());
-  return SaveProgress(extract, out / "extract-progress.png",
+  {
+    // Every window that reads the archive is gone before Make Project closes it.
+    ArchiveExtractDlg extract(document->GetArchive(), (out / "extracted").string(), &frame);
+    ok = SaveProgress(extract, out / "extract-progress.png",
                       [&] { return extract.GetCounterLabel()->text().toStdString() == halfway; }) &&
          ok;
+  }
+  return MakeProjectShots(app, frame, document->GetArchive(), halfway, out) && ok;
 }
 
 bool ProjectShots(ParcelwrightApp& app, ModFrameWnd& frame, const fs::path& data, const fs::path& home,

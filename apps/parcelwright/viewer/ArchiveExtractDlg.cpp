@@ -30,6 +30,8 @@ bool ArchiveExtractDlg::OnProcessStep() {
     case ArchiveExtraction::Step_Finished:
       if (ProblemCount() == 0) {
         GetCancelButton()->setEnabled(false);
+        // With Cancel disabled, reject would end the dialog as OK.
+        if (!OnExtracted()) done(kResultCancel);
         return false;
       }
       if (m_listed < ProblemCount()) {

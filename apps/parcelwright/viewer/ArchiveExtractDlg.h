@@ -20,6 +20,11 @@ class ArchiveExtractDlg : public ProgressDlg {
  protected:
   void OnProgressBegin() override;
   bool OnProcessStep() override;
+  // Called once every file is written whole; false ends the dialog as failed, after
+  // telling the user why.
+  virtual bool OnExtracted() { return true; }
+
+  ArchiveExtraction& GetExtraction() { return m_extraction; }
 
  private:
   // Adds the last step's error to the message, up to a limit.

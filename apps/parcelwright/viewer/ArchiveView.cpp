@@ -1,5 +1,6 @@
 #include "viewer/ArchiveView.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QResizeEvent>
 #include <cstring>
@@ -16,11 +17,14 @@
 #include "installer/MakeInstallerPackage.h"
 #include "platform/CategoryListener.h"
 #include "platform/Diag.h"
+#include "project/Unbuild.h"
+#include "project/UserPrompt.h"
 #include "viewer/ArchiveDoc.h"
 #include "viewer/ArchiveExtractDlg.h"
 #include "viewer/ArchiveImageStrip.h"
 #include "filesystem/ArchiveStatistics.h"
 #include "viewer/ArchiveViewDlg.h"
+#include "viewer/MakeProjectDlg.h"
 #include "viewer/TreeCtrl.h"
 
 namespace {
@@ -118,6 +122,9 @@ bool ArchiveView::OnCommand(int id) {
     case Command_ExtractArchive:
       OnExtractArchive();
       return true;
+    case Command_MakeProject:
+      OnMakeProject();
+      return true;
     case Command_MakeInstallerPackage:
       if (ArchiveDoc* document = GetArchiveDoc()) {
         const std::string& path = document->GetArchive().GetFileName();
@@ -139,6 +146,7 @@ bool ArchiveView::OnUpdateCommand(int id, bool& enabled) {
       return true;
     case Command_TestArchive:
     case Command_ExtractArchive:
+    case Command_MakeProject:
     case Command_MakeInstallerPackage:
       enabled = true;
       return true;
@@ -177,4 +185,43 @@ void ArchiveView::OnExtractArchive() {
   if (extractDialog.DoModal() != ArchiveExtractDlg::kResultOk) {
     Application::Instance()->ShowMessage("Archive file partially extracted.");
   }
+}
+
+void ArchiveView::OnMakeProject() {
+  ArchiveDoc* document = GetArchiveDoc();
+  if (document == nullptr) return;
+  Application& app = *Application::Instance();
+  CFolderDialog folderDialog("Choose Project Folder", {});
+  if (folderDialog.DoModal() != CFolderDialog::kResultOk) return;
+  const std::string folder = folderDialog.GetFolderPath();
+  switch (Unbuild::CheckDestination(folder)) {
+    case Unbuild::Destination_NotFolder:
+      app.ShowMessage("'" + folder + "' is not a folder.");
+      return;
+    case Unbuild::Destination_NotEmpty:
+      if (app.Prompt().MessageBox("The folder '" + folder +
+                                      "' is not empty. Files of the archive replace those of the same names there. "
+                                      "Make the project there anyway?",
+                                  {}, UserPrompt::Buttons_YesNo) != UserPrompt::Answer_Yes)
+        return;
+      break;
+    case Unbuild::Destination_Usable:
+      break;
+  }
+  Archive& archive = document->GetArchive();
+  const Unbuild unbuild(archive, folder);
+  if (const std::string overwritten = unbuild.OverwrittenArchive(); !overwritten.empty()) {
+    app.ShowMessage("The project cannot be made there: '" + overwritten + "' would overwrite the archive.");
+    return;
+  }
+  MakeProjectDlg dialog(archive, unbuild, window());
+  if (dialog.DoModal() != MakeProjectDlg::kResultOk) {
+    app.ShowMessage("No project was made; the files extracted so far are in '" + folder + "'.");
+    return;
+  }
+  // Opening the project closes this document and its view, so it happens after this
+  // command is over.
+  const std::string project = unbuild.GetProjectPath();
+  QMetaObject::invokeMethod(
+      qApp, [project] { Application::Instance()->OpenDocumentFile(project); }, Qt::QueuedConnection);
 }

@@ -9,8 +9,8 @@ class QTreeWidgetItem;
 class TreeCtrl;
 
 // The archive document's view: inside a sunken border, the tree of TOCs, folders
-// and files above the statistics panel. Handles Test Archive and Extract Archive; Save and Save As are
-// disabled while it is shown.
+// and files above the statistics panel. Handles Test Archive, Extract Archive and Make
+// Project; Save and Save As are disabled while it is shown.
 class ArchiveView : public View {
   Q_OBJECT
 
@@ -26,6 +26,9 @@ class ArchiveView : public View {
   bool OnUpdateCommand(int id, bool& enabled) override;
   void OnTestArchive();
   void OnExtractArchive();
+  // Make Project: the archive's files and a project that builds it again, in a folder
+  // the user chooses; the project then replaces the archive in the window.
+  void OnMakeProject();
 
   TreeCtrl* GetTree() const { return m_tree; }
   ArchiveViewDlg* GetStatsPanel() const { return m_stats; }
