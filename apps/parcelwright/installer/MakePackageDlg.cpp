@@ -469,6 +469,8 @@ bool MakePackageDlg::Build() {
   for (const std::string& warning : warnings) text += "\n" + warning;
   const UserPrompt::Answer answer =
       app.Prompt().MessageBox(text + "\n\nRun the package now?", {}, UserPrompt::Buttons_YesNo);
-  if (answer == UserPrompt::Answer_Yes) QProcess::startDetached(QText(output), {});
+  // In its own folder, as when opened from a file manager: a package without a fixed
+  // destination proposes the folder it runs in.
+  if (answer == UserPrompt::Answer_Yes) QProcess::startDetached(QText(output), {}, QText(host::FolderOf(output)));
   return true;
 }
