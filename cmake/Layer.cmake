@@ -1,5 +1,16 @@
+# Drops the other system's posix/ or win32/ sources from a list.
+function(parcelwright_keep_host_system list)
+  if(WIN32)
+    list(FILTER ${list} EXCLUDE REGEX "/posix/")
+  else()
+    list(FILTER ${list} EXCLUDE REGEX "/win32/")
+  endif()
+  set(${list} ${${list}} PARENT_SCOPE)
+endfunction()
+
 # One static library per layer: every .cpp in the layer's folder belongs to it,
-# so adding a file never means editing a list.
+# so adding a file never means editing a list. A layer's posix/ and win32/ folders
+# hold the two systems' implementations of its headers; only the host's one is built.
 #
 # A layer sees only its own headers and those of the layers it depends on: its
 # include root holds one link, <root>/<name> -> src/<name>, and the roots of lower
@@ -10,6 +21,7 @@ function(parcelwright_layer name)
   file(MAKE_DIRECTORY ${root})
   file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${name} SYMBOLIC)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  parcelwright_keep_host_system(sources)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${root})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE parcelwright_flags)
@@ -19,6 +31,7 @@ endfunction()
 function(parcelwright_layer_tests layer)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  parcelwright_keep_host_system(sources)
   if(NOT sources)
     return()
   endif()

@@ -2,7 +2,7 @@
 
 #include "StubExitCode.h"
 #include "WindowEntry.h"
-#include "host/MemoryProgram.h"
+#include "host/posix/MemoryProgram.h"
 #include "host/Process.h"
 
 #include <fcntl.h>

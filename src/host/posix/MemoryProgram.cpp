@@ -1,4 +1,4 @@
-#include "host/MemoryProgram.h"
+#include "host/posix/MemoryProgram.h"
 
 #include "host/Process.h"
 
