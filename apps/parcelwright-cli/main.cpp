@@ -33,9 +33,9 @@ constexpr char kQuietHelp[] = "print only results, warnings and errors: no progr
 
 // The command is the first argument that is not an option (the tool's own options
 // take no values); empty when there is none or the tool knows it.
-std::string UnknownCommand(CLI::App& app, int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument(argv[i]);
+std::string UnknownCommand(CLI::App& app, const std::vector<std::string>& arguments) {
+  for (size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
     if (argument.starts_with('-')) continue;
     const auto named = [&argument](const CLI::App* command) { return command->get_name() == argument; };
     return app.get_subcommands(named).empty() ? argument : std::string();
@@ -45,7 +45,8 @@ std::string UnknownCommand(CLI::App& app, int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
+  host::PrepareStandardStreams();
   // Standard error carries the tool's own messages; the memory pools' exit statistics
   // are for a developer's debugger.
   host::SetDebugOutputEnabled(host::IsDebuggerPresent());
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
   CLI::App app("Builds, inspects and extracts archives (.big) and makes and installs self-extracting packages.",
                kTool);
   app.require_subcommand(1);
+  // Host paths such as /home/x.arciv are arguments, never Windows-style options.
+  app.allow_windows_style_options(false);
   // Options of the tool itself may come after the command's name too.
   app.fallthrough();
   app.set_version_flag("--version", std::string(kTool) + " " + PARCELWRIGHT_VERSION, "print the version and exit");
@@ -75,12 +78,16 @@ int main(int argc, char** argv) {
   for (CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; }))
     command->add_flag("-q,--quiet", quiet, kQuietHelp);
 
-  if (const std::string unknown = UnknownCommand(app, argc, argv); !unknown.empty()) {
+  const std::vector<std::string>& arguments = host::CommandLineArguments();
+  if (const std::string unknown = UnknownCommand(app, arguments); !unknown.empty()) {
     std::fprintf(stderr, "%s: unknown command '%s'\n%s", kTool, unknown.c_str(), UsageText(app).c_str());
     return Exit_Usage;
   }
   try {
-    app.parse(argc, argv);
+    // CLI11 takes the arguments after the program's name, last first.
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    if (!reversed.empty()) reversed.pop_back();
+    app.parse(reversed);
   } catch (const CLI::Success& done) {
     return app.exit(done);
   } catch (const CLI::ParseError& error) {

@@ -91,9 +91,8 @@ bool ExtractorConfigFile::Save(const char* fileName) {
   const std::string name = (fileName && *fileName) ? fileName : Path();
   if (name.empty()) return false;
   if (host::PathExists(name)) host::SetWritable(name, true);
-  FileHandle file(std::fopen(name.c_str(), "w"));
-  if (!file) return false;
+  host::File file;
+  if (file.Open(name, host::Disposition::CreateWrite) != host::OpenResult::Ok) return false;
   const std::string text = SaveText();
-  const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-  return std::fclose(file.release()) == 0 && written;
+  return file.Write(text.data(), text.size()) == static_cast<int64_t>(text.size());
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -77,6 +78,7 @@ struct ArchiveBuilder::Impl {
   std::vector<Job> m_jobs;
   std::unique_ptr<PreviousArchive> m_previous;
   // Last, so its workers stop before anything they use goes away.
+  std::deque<ArchiveFileEncoder> m_encoders;  // a deque: encoders do not move
   std::unique_ptr<OrderedTaskPool> m_pool;
 
   unsigned PoolWorkers() const { return m_workers > 1 ? m_workers : 0; }
@@ -106,9 +108,15 @@ struct ArchiveBuilder::Impl {
     return dataHeader;
   }
 
-  static void Encode(Job& job) {
-    static thread_local ArchiveFileEncoder encoder;
-    job.result = encoder.Encode(job.file->diskPath, job.file->ct, uint64_t(job.file->size), job.encoded);
+  // One encoder per worker of a pool, kept from pool to pool: it holds buffers and
+  // compressor state worth reusing, and threads must not own objects with destructors.
+  void PrepareEncoders() {
+    const unsigned slots = OrderedTaskPool::WorkerSlots(PoolWorkers());
+    if (m_encoders.size() < slots) m_encoders.resize(slots);
+  }
+
+  void Encode(Job& job, unsigned worker) {
+    job.result = m_encoders[worker].Encode(job.file->diskPath, job.file->ct, uint64_t(job.file->size), job.encoded);
   }
 
   void PlanJobs();
@@ -230,7 +238,7 @@ void ArchiveBuilder::Impl::FindReusable() {
   const size_t first = candidates.size() == m_jobs.size() ? 1 : 0;
   std::vector<char> unchanged(candidates.size(), 0);  // not vector<bool>: tasks write side by side
   {
-    OrderedTaskPool checks(PoolWorkers(), 0, std::vector<uint64_t>(candidates.size() + first, 0), [&](size_t task) {
+    OrderedTaskPool checks(PoolWorkers(), 0, std::vector<uint64_t>(candidates.size() + first, 0), [&](size_t task, unsigned) {
       if (task < first) {
         m_previous->HashAhead();
         return;
@@ -262,8 +270,9 @@ void ArchiveBuilder::Impl::EncodeAhead() {
     memory += ArchiveFileEncoder::MemoryFor(uint64_t(job.file->size), job.file->ct);
   }
   if (pending.empty() || memory > kEncodeAheadBudget) return;
+  PrepareEncoders();
   OrderedTaskPool ahead(PoolWorkers(), memory, std::vector<uint64_t>(pending.size(), 0),
-                        [&](size_t task) { Encode(m_jobs[pending[task]]); });
+                        [&](size_t task, unsigned worker) { Encode(m_jobs[pending[task]], worker); });
   for (size_t task = 0; task < pending.size(); ++task) {
     ahead.Wait(task);
     m_jobs[pending[task]].encodedAhead = true;
@@ -392,9 +401,11 @@ bool ArchiveBuilder::Impl::StepFileList(float& progress) {
     const bool encodes = !job.streamed && job.reuse == nullptr && !job.encodedAhead;
     costs.push_back(encodes ? ArchiveFileEncoder::MemoryFor(uint64_t(job.file->size), job.file->ct) : 0);
   }
-  m_pool = std::make_unique<OrderedTaskPool>(PoolWorkers(), kEncodeBudget, std::move(costs), [this](size_t i) {
+  PrepareEncoders();
+  m_pool = std::make_unique<OrderedTaskPool>(PoolWorkers(), kEncodeBudget, std::move(costs),
+                                             [this](size_t i, unsigned worker) {
     Job& job = m_jobs[i];
-    if (!job.streamed && job.reuse == nullptr && !job.encodedAhead) Encode(job);
+    if (!job.streamed && job.reuse == nullptr && !job.encodedAhead) Encode(job, worker);
   });
   m_nextFile = 0;
   progress = 0.05f;

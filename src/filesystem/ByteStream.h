@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PrintfFormat.h"
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,7 +49,7 @@ class ByteStream {
   // Text with CR LF line ends; only on a stream in exactly Mode_Write.
   bool WriteText(std::string_view text, bool appendNewline);
   // Formats at most kPrintfLimit characters and writes them with WriteText.
-  bool Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  bool Printf(const char* format, ...) PARCELWRIGHT_PRINTF(2, 3);
 
   static constexpr int kPrintfLimit = 1024;
 

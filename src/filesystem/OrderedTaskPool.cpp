@@ -5,7 +5,7 @@
 OrderedTaskPool::OrderedTaskPool(unsigned workers, uint64_t budget, std::vector<uint64_t> costs, Task task)
     : m_budget(budget), m_costs(std::move(costs)), m_task(std::move(task)), m_done(m_costs.size(), false),
       m_released(m_costs.size(), false) {
-  for (unsigned i = 0; i < workers && i < m_costs.size(); ++i) m_workers.emplace_back([this] { Work(); });
+  for (unsigned i = 0; i < workers && i < m_costs.size(); ++i) m_workers.emplace_back([this, i] { Work(i); });
 }
 
 OrderedTaskPool::~OrderedTaskPool() {
@@ -26,7 +26,7 @@ bool OrderedTaskPool::CanStart() const {
   return m_next < m_costs.size() && (m_held == 0 || m_held + m_costs[m_next] <= m_budget);
 }
 
-void OrderedTaskPool::Work() {
+void OrderedTaskPool::Work(unsigned worker) {
   std::unique_lock<std::mutex> lock(m_lock);
   for (;;) {
     m_workAvailable.wait(lock, [this] { return m_stopping || m_next == m_costs.size() || CanStart(); });
@@ -34,7 +34,7 @@ void OrderedTaskPool::Work() {
     const size_t index = m_next++;
     m_held += m_costs[index];
     lock.unlock();
-    m_task(index);
+    m_task(index, worker);
     lock.lock();
     m_done[index] = true;
     if (m_waitingFor == index) m_taskDone.notify_one();
@@ -50,7 +50,7 @@ void OrderedTaskPool::Wait(size_t index) {
       const size_t next = m_next++;
       m_held += m_costs[next];
       lock.unlock();
-      m_task(next);
+      m_task(next, 0);
       lock.lock();
       m_done[next] = true;
     }

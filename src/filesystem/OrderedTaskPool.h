@@ -13,10 +13,12 @@
 // budget beside the costs of tasks started and not yet released, so results that
 // wait for their turn never hold more than the budget (a task costing more than the
 // whole budget starts when nothing else is held). With no workers, Wait runs the
-// task on the calling thread: the same results, one at a time.
+// task on the calling thread: the same results, one at a time. A task is told which
+// worker runs it (0 on the calling thread), so that state a worker reuses from task to
+// task can be owned by the caller rather than by the thread.
 class OrderedTaskPool {
  public:
-  using Task = std::function<void(size_t index)>;
+  using Task = std::function<void(size_t index, unsigned worker)>;
 
   OrderedTaskPool(unsigned workers, uint64_t budget, std::vector<uint64_t> costs, Task task);
   // Tasks not yet started are dropped; running ones are waited for.
@@ -31,9 +33,11 @@ class OrderedTaskPool {
 
   // One worker per core.
   static unsigned DefaultWorkers();
+  // How many different worker numbers tasks of a pool with this many workers see.
+  static unsigned WorkerSlots(unsigned workers) { return workers > 0 ? workers : 1; }
 
  private:
-  void Work();
+  void Work(unsigned worker);
   bool CanStart() const;
 
   const uint64_t m_budget;

@@ -46,6 +46,9 @@ bool SetCurrentFolder(const std::string& path);
 std::string CurrentFolder();
 // Makes path absolute against the current folder and cleans it (without resolving links).
 std::string AbsolutePath(const std::string& path);
+// The path with every link and dot part resolved, as the file system names it; empty
+// when it does not exist. Two paths to one folder give the same text.
+std::string RealPath(const std::string& path);
 // A path the user typed, made absolute: a leading "~", alone or before a separator,
 // stands for the home folder ($HOME), as in a shell.
 std::string TypedPath(const std::string& path);

@@ -17,6 +17,10 @@ const std::vector<std::string>& CommandLineArguments();
 // Replaces the arguments the rest of the program sees (programs pass argv at start).
 void SetCommandLineArguments(std::vector<std::string> arguments);
 
+// Standard input, output and error carry bytes unchanged (no line-end translation)
+// and a terminal understands the escapes that redraw a line. Called once at start.
+void PrepareStandardStreams();
+
 // Debugger output: standard error on this host. A line feed is not added.
 void DebugOutput(std::string_view text);
 // A program whose standard error belongs to its user (the command-line tool) turns

@@ -6,7 +6,6 @@
 #include <optional>
 #include <set>
 #include <string_view>
-#include <system_error>
 
 #include "configfile/ExtractorConfigFile.h"
 #include "host/FileSystem.h"
@@ -59,12 +58,17 @@ bool Lists(const std::array<const char*, 6>& keys, std::string_view key) {
   return false;
 }
 
+// std::filesystem reads and writes narrow texts in the system's code page on Windows;
+// ours are UTF-8 everywhere.
+std::filesystem::path FsPath(const std::string& text) { return std::u8string(text.begin(), text.end()); }
+std::string FromFsPath(const std::u8string& text) { return std::string(text.begin(), text.end()); }
+
 std::string Where(const std::string& section, const char* key) { return "[" + section + "] " + key; }
 
 // The document as read, with the checks of its names.
 class Reader {
  public:
-  explicit Reader(const std::string& path) : m_folder(std::filesystem::path(host::AbsolutePath(path)).parent_path()) {}
+  explicit Reader(const std::string& path) : m_folder(FsPath(host::AbsolutePath(path)).parent_path()) {}
 
   ExtractorConfigFile& Document() { return m_document; }
 
@@ -86,7 +90,7 @@ class Reader {
   // Absolute, relative to the description's folder; empty stays empty.
   std::string SourcePath(const std::string& source) const {
     if (source.empty()) return source;
-    return (m_folder / host::ToHostSeparators(source)).lexically_normal().string();
+    return FromFsPath((m_folder / FsPath(host::ToHostSeparators(source))).lexically_normal().u8string());
   }
 
   std::vector<std::string> FileSections() const {
@@ -163,9 +167,9 @@ bool AddFile(Filling& filling, const std::string& source, const std::u16string& 
 // Every file below folder, each under the record folder plus its own subfolders.
 bool AddFolder(Filling& filling, const std::string& folder, const std::u16string& recordFolder,
                std::set<std::string>& visited) {
-  std::error_code error;
   // Linked folders can lead back up the tree; each real folder is packed once.
-  if (!visited.insert(std::filesystem::canonical(folder, error).string()).second || error) return true;
+  const std::string real = host::RealPath(folder);
+  if (real.empty() || !visited.insert(real).second) return true;
   for (const host::FolderEntry& entry : host::ListFolder(folder)) {
     const std::string path = host::JoinPath(folder, entry.name);
     if (entry.isFolder) {
@@ -313,8 +317,8 @@ class TextWriter {
 
 std::string RelativeSource(const std::string& source, const std::string& folder) {
   if (source.empty()) return source;
-  const std::filesystem::path relative = std::filesystem::path(source).lexically_relative(folder);
-  return relative.empty() ? source : relative.generic_string();
+  const std::filesystem::path relative = FsPath(source).lexically_relative(FsPath(folder));
+  return relative.empty() ? source : FromFsPath(relative.generic_u8string());
 }
 
 // A label for a source: its name in lower case, reduced to what a section name keeps.
@@ -423,7 +427,7 @@ bool PackageDescription::SaveText(const std::string& folder, std::string& text, 
 
 bool PackageDescription::Save(const std::string& path, std::string& error) const {
   std::string text;
-  const std::string folder = std::filesystem::path(host::AbsolutePath(path)).parent_path().string();
+  const std::string folder = FromFsPath(FsPath(host::AbsolutePath(path)).parent_path().u8string());
   if (!SaveText(folder, text, error)) return false;
   host::NewFile file;
   if (!file.Create(path) || !PIPackage::WriteBlock(file.Contents(), text.data(), static_cast<uint32_t>(text.size())) ||

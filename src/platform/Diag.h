@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PrintfFormat.h"
 #include <cstdint>
 
 // Reporting for the whole program: assertions, fatal exits, warnings, plain and
@@ -23,10 +24,10 @@ void DiagAssertFailed(const char* file, int line, const char* expression);
 [[noreturn]] void DiagStop();
 // Only the pointer is kept: file is a __FILE__ text that lives as long as the program.
 void DiagSetLocation(const char* file, int line);
-[[noreturn]] void DiagFatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void DiagWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void DiagPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void DiagCategoryMessage(uint32_t category, const char* format, ...) __attribute__((format(printf, 2, 3)));
+[[noreturn]] void DiagFatal(const char* format, ...) PARCELWRIGHT_PRINTF(1, 2);
+void DiagWarning(const char* format, ...) PARCELWRIGHT_PRINTF(1, 2);
+void DiagPrint(const char* format, ...) PARCELWRIGHT_PRINTF(1, 2);
+void DiagCategoryMessage(uint32_t category, const char* format, ...) PARCELWRIGHT_PRINTF(2, 3);
 void DiagOutput(const char* const* lines, int count);
 
 void DiagAddSink(DiagSinkFn sink);

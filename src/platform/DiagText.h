@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PrintfFormat.h"
 #include <cstdarg>
 #include <string>
 #include <string_view>
@@ -16,6 +17,6 @@ std::string ShortSourceName(std::string_view path);
 // formatted message, cut to fit; trailing spaces and line ends of the message go, never
 // its first character.
 void FormatDiagLineV(char (&buffer)[kDiagMessageSize], const char* file, int line, const char* format, va_list args)
-    __attribute__((format(printf, 4, 0)));
+    PARCELWRIGHT_PRINTF(4, 0);
 void FormatDiagLine(char (&buffer)[kDiagMessageSize], const char* file, int line, const char* format, ...)
-    __attribute__((format(printf, 4, 5)));
+    PARCELWRIGHT_PRINTF(4, 5);

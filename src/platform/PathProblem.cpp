@@ -48,7 +48,9 @@ std::string ErrnoProblem(int error) {
     case EROFS:
       return "the file system is read-only";
     case ENOSPC:
+#ifdef EDQUOT  // no quotas in the Windows C library
     case EDQUOT:
+#endif
       return "no space left on the device";
     case EFBIG:
       return "the file is too large for the file system";

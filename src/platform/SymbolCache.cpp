@@ -5,8 +5,6 @@
 
 namespace {
 
-constinit SymbolCache s_instance;
-
 template <size_t N>
 void CopyCut(char (&target)[N], const std::string& text) {
   const size_t n = std::min(text.size(), N - 1);
@@ -16,7 +14,11 @@ void CopyCut(char (&target)[N], const std::string& text) {
 
 }  // namespace
 
-SymbolCache& SymbolCache::Instance() { return s_instance; }
+SymbolCache& SymbolCache::Instance() {
+  // Made on first use: the mingw mutex cannot be constant-initialised.
+  static SymbolCache s_instance;
+  return s_instance;
+}
 
 bool SymbolCache::Lookup(uintptr_t address, Symbol& out) {
   std::lock_guard<std::mutex> guard(m_lock);

@@ -21,11 +21,11 @@ class SymbolCache {
     int line = 0;
   };
 
-  constexpr SymbolCache() = default;
+  SymbolCache() = default;
   SymbolCache(const SymbolCache&) = delete;
   SymbolCache& operator=(const SymbolCache&) = delete;
 
-  // The one cache of the process; it exists before any code runs.
+  // The one cache of the process.
   static SymbolCache& Instance();
 
   bool Lookup(uintptr_t address, Symbol& out);

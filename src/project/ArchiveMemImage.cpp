@@ -1,8 +1,5 @@
 #include "project/ArchiveMemImage.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "filesystem/ArchiveFormat.h"
 #include "filesystem/FileListRaw.h"
 #include "filesystem/FilePathHDRaw.h"
@@ -198,9 +195,8 @@ bool ArchiveMemImage::AddFolderOnce(size_t index, const std::string& folderPath,
   const std::string folder = CleanPath(folderPath);
   if (folder.empty() || FilePathHDRaw::GetPathKind(folder) != FilePath::PK_Folder) return false;
   // Linked folders can lead back up the tree; each real folder is scanned once.
-  std::error_code error;
-  const std::string real = std::filesystem::canonical(folder, error).string();
-  if (error || !visited.insert(real).second) return !error;
+  const std::string real = host::RealPath(folder);
+  if (real.empty() || !visited.insert(real).second) return !real.empty();
 
   FileListRaw list(folder);
   FilePathHDRaw::ListFiles(host::JoinPath(folder, "*.*"), list);

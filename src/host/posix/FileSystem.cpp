@@ -87,6 +87,14 @@ std::string AbsolutePath(const std::string& path) {
   return CleanPath(JoinPath(CurrentFolder(), path));
 }
 
+std::string RealPath(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return {};
+  std::string out(real);
+  std::free(real);
+  return out;
+}
+
 std::string TypedPath(const std::string& path) {
   const char* home = std::getenv("HOME");
   const bool tilde = path == "~" || path.starts_with("~/");

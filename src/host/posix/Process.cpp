@@ -64,6 +64,9 @@ const std::vector<std::string>& CommandLineArguments() { return Arguments(); }
 
 void SetCommandLineArguments(std::vector<std::string> arguments) { Arguments() = std::move(arguments); }
 
+// POSIX streams never translate, and terminals take the escapes as they are.
+void PrepareStandardStreams() {}
+
 namespace {
 std::atomic<bool> s_debugOutputEnabled{true};
 }  // namespace
