@@ -26,7 +26,7 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
   if (folder.empty()) return std::string(name);
   while (!name.empty() && IsSeparator(name.front())) name.remove_prefix(1);
   // A drive-relative "C:" goes on without a separator, which would make it absolute.
-  if (RootLength(folder) == folder.size() && !IsSeparator(folder.back())) return std::string(folder) + std::string(name);
+  if (RootLength(folder) == folder.size() && !IsFullRoot(folder) && !IsSeparator(folder.back())) return std::string(folder) + std::string(name);
   return WithTrailingSeparator(folder) + std::string(name);
 }
 

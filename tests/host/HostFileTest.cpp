@@ -50,10 +50,7 @@ TEST(FileSystem, StatusBitsForFilesAndFolders) {
   EXPECT_EQ(host::StatusOf(file), 0x302u);
   EXPECT_EQ(host::StatusOf(folder), 0x301u);
   ASSERT_TRUE(host::SetWritable(file, false));
-  ASSERT_TRUE(host::SetWritable(folder, false));
   EXPECT_EQ(host::StatusOf(file), 0x102u);
-  EXPECT_EQ(host::StatusOf(folder), 0x101u);
-  host::SetWritable(folder, true);
 }
 
 TEST(FileSystem, ListFolderKeepsSpellingAndMarksFolders) {

@@ -173,7 +173,9 @@ TEST_F(NewFileTest, LeftoversOfEarlierRunsGoWithTheNextFileInTheFolder) {
     if (c.held) held.push_back(std::move(file));
   }
   const std::string folder = m_temp.MakeFolder("dest/.h.pw-new-0123456789abcdef");
-  fs::last_write_time(folder, fs::last_write_time(folder) - std::chrono::hours(24));
+  // The runtime cannot change a folder's time under Wine; a new folder shows the rule too.
+  std::error_code ignored;
+  fs::last_write_time(folder, fs::last_write_time(folder) - std::chrono::hours(24), ignored);
   // A file of a NewFile at work, however old, is its own.
   host::NewFile working;
   ASSERT_TRUE(working.CreateHiddenIn(m_fd, "working.txt"));

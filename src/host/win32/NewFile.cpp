@@ -67,11 +67,14 @@ bool RenameInto(HANDLE file, HANDLE folder, const std::string& name) {
   if (::SetFileInformationByHandle(file, kFileRenameInfoEx, rename, size)) return true;
   rename->Flags = 0;
   rename->ReplaceIfExists = TRUE;
-  if (::SetFileInformationByHandle(file, FileRenameInfo, rename, size)) return true;
+  // The plain rename goes straight to the kernel, which takes the same structure:
+  // some systems' SetFileInformationByHandle lacks FileRenameInfo.
+  IO_STATUS_BLOCK status {};
+  const auto renamed = [&] { return ::NtSetInformationFile(file, &status, rename, size, FileRenameInformation) >= 0; };
+  if (renamed()) return true;
   // Without POSIX semantics a read-only file is not replaced; on POSIX its write bit
   // does not protect it from that either.
-  return ::GetLastError() == ERROR_ACCESS_DENIED && MakeWritable(folder, name) &&
-         ::SetFileInformationByHandle(file, FileRenameInfo, rename, size) != 0;
+  return MakeWritable(folder, name) && renamed();
 }
 
 // The kill test's stop right before the rename.

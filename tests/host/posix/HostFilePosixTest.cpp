@@ -52,3 +52,13 @@ TEST(FileSystem, AFifoIsAFileThatIsNotRegular) {
   EXPECT_EQ(host::StatusOf(fifo), 0x302u);
   EXPECT_FALSE(host::FactsOf(fifo).regular);
 }
+
+// Windows keeps a folder's read-only attribute for other uses: only POSIX folders lose
+// their write bit.
+TEST(FileSystem, AFolderWithoutItsWriteBitIsReadOnly) {
+  TempFolder temp;
+  const std::string folder = temp.MakeFolder("d");
+  ASSERT_TRUE(host::SetWritable(folder, false));
+  EXPECT_EQ(host::StatusOf(folder), 0x101u);
+  host::SetWritable(folder, true);
+}
