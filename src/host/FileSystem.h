@@ -50,8 +50,13 @@ std::string AbsolutePath(const std::string& path);
 // when it does not exist. Two paths to one folder give the same text.
 std::string RealPath(const std::string& path);
 // A path the user typed, made absolute: a leading "~", alone or before a separator,
-// stands for the home folder ($HOME), as in a shell.
+// stands for the home folder, as in a shell.
 std::string TypedPath(const std::string& path);
+// The user's home folder: $HOME, or %USERPROFILE% on Windows; empty when unknown.
+std::string HomeFolder();
+// Where programs keep a user's state: $XDG_STATE_HOME, else ~/.local/state, on
+// POSIX; %LOCALAPPDATA% on Windows. Empty when unknown.
+std::string UserStateRoot();
 
 bool CreateFolder(const std::string& path);
 // Creates a folder and every missing folder above it; false when something that is
