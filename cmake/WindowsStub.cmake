@@ -4,9 +4,10 @@
 # below it, which needs none of the other dependencies. Sets
 # PARCELWRIGHT_WINDOWS_STUB to the program's path, or leaves it empty.
 set(PARCELWRIGHT_WINDOWS_STUB "")
+option(PARCELWRIGHT_CARRY_WINDOWS_STUB "Build the Windows installer stub where the cross compiler is installed" ON)
 set(PARCELWRIGHT_WINDOWS_TOOLCHAIN ${PROJECT_SOURCE_DIR}/cmake/mingw-w64.cmake
     CACHE FILEPATH "The toolchain file of the Windows stub's cross build")
-if(WIN32)
+if(WIN32 OR NOT PARCELWRIGHT_CARRY_WINDOWS_STUB)
   return()
 endif()
 find_program(PARCELWRIGHT_MINGW_CXX x86_64-w64-mingw32-g++-posix)

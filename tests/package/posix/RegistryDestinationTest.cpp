@@ -7,7 +7,7 @@
 #include "package/UnparcelSession.h"
 #include "host/WideText.h"
 
-#include "PackageFixture.h"
+#include "package/PackageFixture.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
