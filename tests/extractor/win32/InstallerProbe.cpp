@@ -29,7 +29,9 @@ int Hold(const wchar_t* path, const wchar_t* release) {
 int Destination(int seconds) {
   HWND dialog = nullptr;
   for (int waited = 0; dialog == nullptr && waited < seconds * 10; ++waited) {
+    // The dialog is shown once its controls are filled in.
     dialog = FindWindowW(L"DialogOne", nullptr);
+    if (dialog != nullptr && !IsWindowVisible(dialog)) dialog = nullptr;
     if (dialog == nullptr) Sleep(100);
   }
   if (dialog == nullptr) {
