@@ -17,6 +17,7 @@
 #include "package/PIPackage.h"
 #include "package/PackageDescription.h"
 #include "package/RegistryDestination.h"
+#include "package/posix/RegistryFile.h"
 
 namespace {
 
@@ -71,6 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   WriteScratch(RegistryFilePath(), bytes);
-  ReadRegistryDestination(u"Software\\Studio\\Game", u"InstallPath");
+  ReadRegistryDestination(0x80000002, u"Software\\Studio\\Game", u"InstallPath");
   return 0;
 }

@@ -44,12 +44,21 @@ bool StubOptions::SetMode(Mode mode, const std::string& option, std::string& err
   return true;
 }
 
+namespace {
+#ifdef _WIN32
+constexpr char kWithoutOptions[] = "Installs the package that this program carries, in its dialog.\n";
+#else
+constexpr char kWithoutOptions[] =
+    "Installs the package that this program carries. Where there is a display and\n"
+    "Qt 6, its window opens; otherwise it asks its questions on the terminal.\n";
+#endif
+}  // namespace
+
 std::string StubOptions::Usage(const std::string& programName) {
   return "Usage: " + programName + " [--target DIR [--accept] [--overwrite] [--quiet]]\n"
          "       " + programName + " --list | --version | --help\n"
-         "\n"
-         "Installs the package that this program carries. Where there is a display and\n"
-         "Qt 6, its window opens; otherwise it asks its questions on the terminal.\n"
+         "\n" +
+         kWithoutOptions +
          "\n"
          "  --target DIR   install into DIR without windows or questions\n"
          "  --accept       agree to the package's terms; a package that has terms\n"

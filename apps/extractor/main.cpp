@@ -4,13 +4,12 @@
 #include "StubExitCode.h"
 #include "StubOptions.h"
 #include "TerminalFront.h"
-#include "TerminalInstaller.h"
+#include "TerminalRun.h"
 #include "WindowEntry.h"
 #include "WindowFront.h"
 #include "host/EmbeddedData.h"
 #include "host/HostPath.h"
 #include "host/Process.h"
-#include "host/WideText.h"
 
 #include <cstdio>
 #include <string>
@@ -20,18 +19,11 @@ int main(int argc, char* argv[]) {
   const std::string name(host::NameOf(argc > 0 ? argv[0] : "extractor"));
   StubOptions options;
   std::string error;
-  if (!options.Parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), error)) {
-    std::fputs((name + ": " + error + "\n\n" + StubOptions::Usage(name)).c_str(), stderr);
-    return StubExit_Usage;
-  }
-  if (options.GetMode() == StubOptions::Mode_Help) {
-    std::fputs(StubOptions::Usage(name).c_str(), stdout);
-    return StubExit_Installed;
-  }
+  const bool parsed = options.Parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), error);
 
   const std::string package = host::ProgramPath();
   TerminalFront terminal(stdin, stdout, stderr, name);
-  if (options.GetMode() == StubOptions::Mode_Install) {
+  if (parsed && options.GetMode() == StubOptions::Mode_Install) {
     WindowFront window;
     if (window.Start(host::FindEmbeddedFile(kExtractorWindowProgram), name, package)) {
       const int exitCode = window.Wait();
@@ -45,17 +37,5 @@ int main(int argc, char* argv[]) {
     }
     terminal.Error("no window (" + window.Reason() + "); asking here");
   }
-
-  TerminalInstaller installer(terminal);
-  if (!installer.Initialize(host::ToWide(package))) return StubExit_Failed;
-  switch (options.GetMode()) {
-    case StubOptions::Mode_Version: return installer.PrintVersion();
-    case StubOptions::Mode_List: return installer.List();
-    case StubOptions::Mode_Unattended:
-      terminal.AnswerUnattended(options.Overwrite(), options.Quiet());
-      return installer.Unattended(options.Target(), options.Accept());
-    case StubOptions::Mode_Install: return installer.Interactive();
-    case StubOptions::Mode_Help: break;
-  }
-  return StubExit_Usage;
+  return RunOnTerminal(options, error, terminal, name, package);
 }

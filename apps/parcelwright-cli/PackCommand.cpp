@@ -15,6 +15,26 @@ using PackerInternalInfo::PackageDescription;
 using PackerInternalInfo::PackageWriter;
 using PackerInternalInfo::PIPackage;
 
+namespace {
+
+PackageWriter::StubSystem ChosenSystem(const std::string& name) {
+  if (name.empty()) return PackageWriter::kThisSystem;
+  return name == "windows" ? PackageWriter::Stub_Windows : PackageWriter::Stub_Linux;
+}
+
+// What to do about a missing carried extractor.
+std::string MissingStubAdvice(PackageWriter::StubSystem system) {
+  if (system == PackageWriter::kThisSystem) return "this tool carries no extractor; name the stub with --stub";
+  if (system == PackageWriter::Stub_Windows) {
+    return "this parcelwright-cli carries no Windows installer stub; install the mingw-w64 cross compiler "
+           "(scripts/setup) and rebuild, or name the stub with --stub";
+  }
+  return "this parcelwright-cli carries no Linux installer stub; make the package with the Linux build, or name "
+         "the stub with --stub";
+}
+
+}  // namespace
+
 PackCommand::PackCommand(CLI::App& parent)
     : CliCommand(parent, "pack",
                  "Makes a self-extracting package: a copy of the stub program with the files and texts of "
@@ -23,9 +43,13 @@ PackCommand::PackCommand(CLI::App& parent)
       ->required()
       ->check(NamedFile());
   m_app->add_option("-o,--output", m_output, "the package file to write")->required()->check(NamedFile());
-  m_app->add_option("--stub", m_stub,
-                    "the program the package is appended to (default: the extractor this tool carries)")
-      ->check(NamedFile());
+  CLI::Option* stub =
+      m_app->add_option("--stub", m_stub,
+                        "the program the package is appended to (default: the extractor this tool carries)")
+          ->check(NamedFile());
+  m_app->add_option("--for", m_system, "the system the package installs on: windows or linux (default: this one)")
+      ->check(CLI::IsMember({"windows", "linux"}))
+      ->excludes(stub);
   m_app->footer(PackageDescription::FormatHelp());
 }
 
@@ -52,7 +76,7 @@ int PackCommand::Run(Console& console) {
     return Exit_Failed;
   }
 
-  const PackageWriter writer(m_stub);
+  const PackageWriter writer(m_stub, ChosenSystem(m_system));
   const std::string output = host::AbsolutePath(m_output);
   if (const std::string input = writer.OverwrittenInput(output, package, m_description); !input.empty()) {
     console.Error(output + ": the package would overwrite " + input);
@@ -72,8 +96,7 @@ int PackCommand::Run(Console& console) {
       return Exit_Failed;
     default: {
       if (result == PackageWriter::Write_CannotCreate) detail = "cannot create a file in its folder";
-      if (result == PackageWriter::Write_NoCarriedStub)
-        detail = "this tool carries no extractor; name the stub with --stub";
+      if (result == PackageWriter::Write_NoCarriedStub) detail = MissingStubAdvice(ChosenSystem(m_system));
       const std::string cause = WriteProblem(output);
       console.Error(output + ": " + PackageWriter::kCannotWrite, cause.empty() ? detail : cause);
       return Exit_Failed;

@@ -2,9 +2,10 @@
 
 #include "CliCommand.h"
 
-// `pack DESCRIPTION -o PACKAGE [--stub PROGRAM]`: a self-extracting package, a copy of
-// the stub program (the extractor the tool carries, by default) with the described
-// files and texts appended.
+// `pack DESCRIPTION -o PACKAGE [--for SYSTEM | --stub PROGRAM]`: a self-extracting
+// package, a copy of the stub program (by default the extractor for this system that
+// the tool carries, or the one for the system named) with the described files and
+// texts appended.
 class PackCommand : public CliCommand {
  public:
   explicit PackCommand(CLI::App& parent);
@@ -14,4 +15,5 @@ class PackCommand : public CliCommand {
   std::string m_description;
   std::string m_output;
   std::string m_stub;
+  std::string m_system;
 };

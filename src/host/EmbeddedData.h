@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-// Data compiled into the program (see cmake/EmbedFiles.cmake): the host's stand-in
-// for module resources.
+// Files compiled into the program (see cmake/EmbedFiles.cmake): on Windows its
+// resources of type FILEDATA, elsewhere byte tables standing in for them.
 namespace host {
 
 struct EmbeddedFile {
@@ -18,7 +18,8 @@ struct EmbeddedFile {
 const EmbeddedFile* FindEmbeddedFile(std::string_view name);
 const std::vector<EmbeddedFile>& EmbeddedFiles();
 
-// Generated sources register their tables at static initialisation.
+// Generated sources register their tables at static initialisation; on Windows the
+// resources need no registration.
 struct EmbeddedFileRegistration {
   EmbeddedFileRegistration(const EmbeddedFile* files, size_t count);
 };

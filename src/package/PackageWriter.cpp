@@ -14,10 +14,10 @@ namespace PackerInternalInfo {
 
 namespace {
 
-bool WriteStub(host::File& output, const std::string& stub, std::string& detail) {
+bool WriteStub(host::File& output, const std::string& stub, PackageWriter::StubSystem system, std::string& detail) {
   std::vector<unsigned char> bytes;
   if (stub.empty()) {
-    const host::EmbeddedFile* carried = host::FindEmbeddedFile(PackageWriter::kCarriedStub);
+    const host::EmbeddedFile* carried = host::FindEmbeddedFile(PackageWriter::CarriedStubName(system));
     bytes.assign(carried->data, carried->data + carried->size);
   } else {
     host::File file;
@@ -43,6 +43,11 @@ bool WriteStub(host::File& output, const std::string& stub, std::string& detail)
 
 }  // namespace
 
+const char* PackageWriter::CarriedStubName(StubSystem system) {
+  if (system == kThisSystem) return kCarriedStub;
+  return system == Stub_Windows ? kCarriedWindowsStub : kCarriedLinuxStub;
+}
+
 std::string PackageWriter::OverwrittenInput(const std::string& output, const PIPackage& package,
                                             const std::string& description) const {
   if (!description.empty() && host::SameFile(output, description)) return "its description " + description;
@@ -55,10 +60,10 @@ std::string PackageWriter::OverwrittenInput(const std::string& output, const PIP
 }
 
 PackageWriter::Result PackageWriter::Write(PIPackage& package, const std::string& output, std::string& detail) const {
-  if (m_stub.empty() && host::FindEmbeddedFile(kCarriedStub) == nullptr) return Write_NoCarriedStub;
+  if (m_stub.empty() && host::FindEmbeddedFile(CarriedStubName(m_system)) == nullptr) return Write_NoCarriedStub;
   host::NewFile file;
   if (!file.Create(output)) return Write_CannotCreate;
-  if (!WriteStub(file.Contents(), m_stub, detail)) return Write_StubFailed;
+  if (!WriteStub(file.Contents(), m_stub, m_system, detail)) return Write_StubFailed;
   try {
     if (!package.PackFiles(file.Contents()) || !file.Contents().Sync() || !file.Commit()) return Write_DataFailed;
   } catch (const PIException&) {

@@ -15,14 +15,27 @@ class PackageWriter {
  public:
   enum Result { Write_Ok, Write_CannotCreate, Write_NoCarriedStub, Write_StubFailed, Write_DataFailed, Write_Stopped };
 
-  // The name under which programs carry the extractor.
+  // The systems packages are made for; each has its own extractor.
+  enum StubSystem { Stub_Linux, Stub_Windows };
+#ifdef _WIN32
+  static constexpr StubSystem kThisSystem = Stub_Windows;
+#else
+  static constexpr StubSystem kThisSystem = Stub_Linux;
+#endif
+  // The name under which programs carry this system's extractor, and those of the
+  // other systems' extractors that they may carry besides.
   static constexpr char kCarriedStub[] = "EXTRACTOR.EXE";
+  static constexpr char kCarriedWindowsStub[] = "EXTRACTOR-WINDOWS.EXE";
+  static constexpr char kCarriedLinuxStub[] = "EXTRACTOR-LINUX";
+  static const char* CarriedStubName(StubSystem system);
   static constexpr char kCannotWrite[] = "cannot write the package";
   static constexpr char kDataFailed[] =
       "cannot write the package (a source file may have changed or vanished, or the disk refused the data)";
 
-  // stub: the program packages start with; empty for the extractor this program carries.
-  explicit PackageWriter(std::string stub) : m_stub(std::move(stub)) {}
+  // stub: the program packages start with; empty for the extractor for system that
+  // this program carries (Write_NoCarriedStub when it carries none).
+  explicit PackageWriter(std::string stub, StubSystem system = kThisSystem)
+      : m_stub(std::move(stub)), m_system(system) {}
 
   // What a package at output would overwrite among its inputs (the description, when
   // there is one, the stub, the sources), named for the user; empty when none.
@@ -37,6 +50,7 @@ class PackageWriter {
 
  private:
   std::string m_stub;
+  StubSystem m_system;
 };
 
 }  // namespace PackerInternalInfo

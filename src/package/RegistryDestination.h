@@ -1,15 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-// A package may take its default destination from a registry value. This host has
-// no registry: the value is looked up in the ini file "parcelwright/registry.ini"
-// under the user's config folder ($XDG_CONFIG_HOME, else ~/.config). The package's
-// key is the section and the value name the key, both compared without case as the
-// registry compares them; the root key (HKEY_...) plays no part. For example
-//   [Software\Studio\Game]
-//   InstallPath=/home/me/games/game
-// Values of more than 259 characters count as missing, as does the file.
-std::string RegistryFilePath();
-// The destination, or an empty text when there is none.
-std::u16string ReadRegistryDestination(const std::u16string& key, const std::u16string& valueName);
+// A package may take its default destination from a registry value: the value
+// valueName of the key below the predefined root key (HKEY_... as its Win32 number).
+// Answers the destination, or an empty text when there is none; strings of more than
+// 259 characters count as missing. On Windows this is the registry itself, trying the
+// 64-bit view and then the 32-bit one, where 32-bit games keep their keys; elsewhere
+// see package/posix/RegistryFile.h.
+std::u16string ReadRegistryDestination(uint32_t root, const std::u16string& key, const std::u16string& valueName);
+
+// A registry string of at most 520 bytes: 259 characters and the terminator.
+inline constexpr size_t kMaxRegistryDestinationChars = 259;

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr char kRtfStart[] = "{\\rtf";
+
 // Groups whose content is not text: font and colour tables, style sheets, document
 // information, pictures, and every "\*" destination.
 bool IsHiddenDestination(std::string_view word) {
@@ -108,6 +110,11 @@ std::u16string StreamText(const std::vector<unsigned char>& bytes) {
   }
   const auto end = std::find(bytes.begin(), bytes.end(), 0);
   const std::string_view narrow(reinterpret_cast<const char*>(bytes.data()), static_cast<size_t>(end - bytes.begin()));
-  if (narrow.starts_with("{\\rtf")) return PlainTextFromRtf(narrow);
+  if (narrow.starts_with(kRtfStart)) return PlainTextFromRtf(narrow);
   return host::ToWide(narrow);
+}
+
+bool IsRtf(const std::vector<unsigned char>& bytes) {
+  const std::string_view start(kRtfStart);
+  return bytes.size() >= start.size() && std::equal(start.begin(), start.end(), bytes.begin());
 }

@@ -59,8 +59,9 @@ std::vector<unsigned char> UnparcelSession::InfoText() const {
 std::u16string UnparcelSession::InitialDestination() const {
   std::u16string destination;
   std::u16string registryValue;
-  m_package.GetDestination(&destination, &registryValue, nullptr);
-  if (m_package.UsesRegistry()) destination = ReadRegistryDestination(destination, registryValue);
+  uint32_t registryRoot = 0;
+  m_package.GetDestination(&destination, &registryValue, &registryRoot);
+  if (m_package.UsesRegistry()) destination = ReadRegistryDestination(registryRoot, destination, registryValue);
   // Packages made elsewhere may spell the folder with backslashes.
   if (!destination.empty()) return host::ToWide(ToHostPath(destination));
   std::string current = host::CurrentFolder();

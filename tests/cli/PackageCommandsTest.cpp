@@ -189,3 +189,29 @@ TEST_F(PackageCommands, PackUsesTheCarriedExtractorAndThePackageInstallsItself) 
   EXPECT_EQ(tree["readme.txt"], SourceFiles().at("Readme.txt"));
   EXPECT_NE(tree["Version/mod.ver"].find("version=1.2.3"), std::string::npos);
 }
+
+TEST_F(PackageCommands, PackForChoosesTheCarriedStubOfThatSystem) {
+  const CliResult linux = Run({"pack", "pkg/mod.ini", "-o", "linux.run", "--for", "linux"});
+  ASSERT_EQ(linux.exitCode, 0) << linux.err;
+  EXPECT_EQ(ReadWholeFile(Path("linux.run")).substr(0, 4), "\x7f" "ELF");
+
+  const CliResult windows = Run({"pack", "pkg/mod.ini", "-o", "setup.exe", "--for", "windows"});
+  if (PARCELWRIGHT_CARRIES_WINDOWS_STUB) {
+    ASSERT_EQ(windows.exitCode, 0) << windows.err;
+    EXPECT_EQ(ReadWholeFile(Path("setup.exe")).substr(0, 2), "MZ");
+  } else {
+    EXPECT_EQ(windows.exitCode, 1);
+    EXPECT_NE(windows.err.find("carries no Windows installer stub; install the mingw-w64 cross compiler"),
+              std::string::npos)
+        << windows.err;
+    EXPECT_FALSE(fs::exists(Path("setup.exe")));
+  }
+
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"pack", "pkg/mod.ini", "-o", "x.run", "--for", "amiga"},
+        std::vector<std::string>{"pack", "pkg/mod.ini", "-o", "x.run", "--for", "linux", "--stub", "stub"}}) {
+    const CliResult refused = Run(arguments);
+    EXPECT_EQ(refused.exitCode, 2) << arguments[5] << " " << arguments.back();
+    EXPECT_FALSE(fs::exists(Path("x.run")));
+  }
+}

@@ -3,10 +3,11 @@
 #include "package/ExtractorQuestions.h"
 #include "package/PIPackage.h"
 #include "package/RegistryDestination.h"
+#include "package/posix/RegistryFile.h"
 #include "package/UnparcelSession.h"
 #include "host/WideText.h"
 
-#include "PackageFixture.h"
+#include "package/PackageFixture.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 using namespace PackerInternalInfo;
 
 namespace {
+
+constexpr uint32_t kLocalMachine = 0x80000002;
 
 // Points the user's config folder at a temporary one for the test's duration.
 class ConfigHome {
@@ -61,14 +64,14 @@ TEST(RegistryDestination, ValueIsLookedUpWithoutCase) {
   TempFolder temp;
   ConfigHome home(temp.Path());
   EXPECT_EQ(RegistryFilePath(), temp / "parcelwright/registry.ini");
-  EXPECT_EQ(ReadRegistryDestination(u"Software\\Studio\\Game", u"InstallPath"), u"") << "no file yet";
+  EXPECT_EQ(ReadRegistryDestination(kLocalMachine, u"Software\\Studio\\Game", u"InstallPath"), u"") << "no file yet";
   temp.Write("parcelwright/registry.ini", "[Software\\Studio\\Game]\nInstallPath=/home/me/Game\nLong=/" +
                                               std::string(259, 'x') + "\n[Other]\nInstallPath=/elsewhere\n");
-  EXPECT_EQ(ReadRegistryDestination(u"SOFTWARE\\studio\\game", u"installpath"), u"/home/me/Game");
-  EXPECT_EQ(ReadRegistryDestination(u"Software\\Studio\\Game", u"Missing"), u"");
-  EXPECT_EQ(ReadRegistryDestination(u"Software\\Studio\\Game", u""), u"");
-  EXPECT_EQ(ReadRegistryDestination(u"Software\\Studio\\Game", u"Long"), u"") << "more than 259 characters";
-  EXPECT_EQ(ReadRegistryDestination(std::u16string(256, u'k'), u"InstallPath"), u"")
+  EXPECT_EQ(ReadRegistryDestination(kLocalMachine, u"SOFTWARE\\studio\\game", u"installpath"), u"/home/me/Game");
+  EXPECT_EQ(ReadRegistryDestination(kLocalMachine, u"Software\\Studio\\Game", u"Missing"), u"");
+  EXPECT_EQ(ReadRegistryDestination(kLocalMachine, u"Software\\Studio\\Game", u""), u"");
+  EXPECT_EQ(ReadRegistryDestination(kLocalMachine, u"Software\\Studio\\Game", u"Long"), u"") << "more than 259 characters";
+  EXPECT_EQ(ReadRegistryDestination(kLocalMachine, std::u16string(256, u'k'), u"InstallPath"), u"")
       << "a key too long to select must not find the entry of another section";
 }
 
@@ -77,7 +80,7 @@ TEST(RegistryDestination, SessionFallsBackToTheCurrentFolder) {
   ConfigHome home(temp.Path());
   temp.Write("parcelwright/registry.ini", "[Software\\Studio\\Game]\nInstallPath=/home/me/Game\n");
   const auto registry = [](const char* valueName) {
-    return [=](PIPackage& writer) { writer.SetDestination(true, u"Software\\Studio\\Game", W(valueName), 0x80000002); };
+    return [=](PIPackage& writer) { writer.SetDestination(true, u"Software\\Studio\\Game", W(valueName), kLocalMachine); };
   };
   const std::string found = PackStub(temp, {{"", "a", "x"}}, "found", registry("InstallPath"));
   const std::string missing = PackStub(temp, {{"", "a", "x"}}, "missing", registry("Nothing"));

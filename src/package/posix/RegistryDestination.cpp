@@ -1,15 +1,11 @@
 #include "package/RegistryDestination.h"
+#include "package/posix/RegistryFile.h"
 
 #include "configfile/ExtractorConfigFile.h"
 #include "host/HostPath.h"
 #include "host/WideText.h"
 
 #include <cstdlib>
-
-namespace {
-// A registry string of at most 520 bytes: 259 characters and the terminator.
-constexpr size_t kMaxValueChars = 259;
-}  // namespace
 
 std::string RegistryFilePath() {
   const char* configHome = std::getenv("XDG_CONFIG_HOME");
@@ -25,7 +21,7 @@ std::string RegistryFilePath() {
   return host::JoinPath(folder, "parcelwright/registry.ini");
 }
 
-std::u16string ReadRegistryDestination(const std::u16string& key, const std::u16string& valueName) {
+std::u16string ReadRegistryDestination(uint32_t, const std::u16string& key, const std::u16string& valueName) {
   const std::string section = host::ToNarrow(key);
   const std::string name = host::ToNarrow(valueName);
   // Longer names would be cut or ignored by the ini document and could find another entry.
@@ -37,5 +33,5 @@ std::u16string ReadRegistryDestination(const std::u16string& key, const std::u16
   char value[ConfigDocument::kMaxLine + 1];
   if (!file.GetString(name.c_str(), value, sizeof value)) return {};
   std::u16string destination = host::ToWide(value);
-  return destination.size() > kMaxValueChars ? std::u16string() : destination;
+  return destination.size() > kMaxRegistryDestinationChars ? std::u16string() : destination;
 }

@@ -1,11 +1,9 @@
 #include "package/DesktopShortcut.h"
 
-#include "host/DestinationFolder.h"
 #include "host/HostPath.h"
-#include "host/NewFile.h"
-#include "package/PIPackage.h"
-#include "package/PathNames.h"
 #include "host/WideText.h"
+#include "package/FileBelowCurrentFolder.h"
+#include "package/PathNames.h"
 
 #include <vector>
 
@@ -79,11 +77,5 @@ int CreateShortcut(const std::u16string& shortcutPath, const std::u16string& tar
   const std::string entry =
       "[Desktop Entry]\nType=Application\nName=" + EscapeValue(WithoutExtension(host::NameOf(path))) +
       "\nExec=" + EscapeValue(exec) + "\nPath=" + EscapeValue(host::FolderOf(targetPath)) + "\n";
-  // Written beside its name and put in place when complete, never through a link.
-  host::DestinationFolder current;
-  host::NewFile file;
-  const bool created = current.Open(".") && current.CreateFile(path, file) &&
-                       PIPackage::WriteBlock(file.Contents(), entry.data(), static_cast<uint32_t>(entry.size())) &&
-                       file.Commit();
-  return created ? 0 : 1;
+  return WriteBelowCurrentFolder(path, entry) ? 0 : 1;
 }
