@@ -9,6 +9,15 @@ function(parcelwright_embed_files)
   set(entries "")
   set(index 0)
   set(inputs "")
+  # COFF has no .previous: the table goes to the read-only data section and the
+  # assembler is sent back to code.
+  if(WIN32)
+    set(data_section ".section .rdata,\\\"dr\\\"")
+    set(back_section ".text")
+  else()
+    set(data_section ".section .rodata")
+    set(back_section ".previous")
+  endif()
   foreach(file IN LISTS ARG_FILES)
     get_filename_component(abs ${file} ABSOLUTE)
     list(APPEND inputs ${abs})
@@ -22,7 +31,7 @@ function(parcelwright_embed_files)
     string(APPEND body
       "extern \"C\" const unsigned char ${sym}[];\n"
       "extern \"C\" const unsigned char ${sym}_end[];\n"
-      "__asm__(\".section .rodata\\n.balign 16\\n.global ${sym}\\n${sym}:\\n.incbin \\\"${abs}\\\"\\n.global ${sym}_end\\n${sym}_end:\\n.byte 0\\n.previous\\n\");\n")
+      "__asm__(\"${data_section}\\n.balign 16\\n.global ${sym}\\n${sym}:\\n.incbin \\\"${abs}\\\"\\n.global ${sym}_end\\n${sym}_end:\\n.byte 0\\n${back_section}\\n\");\n")
     string(APPEND entries "    {\"${name}\", ${sym}, static_cast<size_t>(${sym}_end - ${sym})},\n")
     math(EXPR index "${index} + 1")
   endforeach()
