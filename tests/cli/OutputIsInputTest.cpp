@@ -99,7 +99,7 @@ TEST_F(OutputIsInputTest, AKilledBuildLeavesNothingInTheOutputFolder) {
     const int quiet = ::open("/dev/null", O_WRONLY);
     ::dup2(quiet, 1);
     ::dup2(quiet, 2);
-    ::execl(PARCELWRIGHT_CLI, PARCELWRIGHT_CLI, "build", "sample.arciv", "-o", "out/sample.big", "--jobs", "1",
+    ::execl(ProgramUnderTest().c_str(), ProgramUnderTest().c_str(), "build", "sample.arciv", "-o", "out/sample.big", "--jobs", "1",
             nullptr);
     ::_exit(127);
   }

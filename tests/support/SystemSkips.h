@@ -9,7 +9,9 @@ inline constexpr char kNoFileSizeLimit[] = "Windows cannot limit the size of a p
 inline constexpr char kNoSymbolicLinks[] = "Wine cannot make symbolic links";
 
 #ifdef _WIN32
+inline constexpr bool kOnWindows = true;
 #define SKIP_ON_WINDOWS(reason) GTEST_SKIP() << (reason)
 #else
+inline constexpr bool kOnWindows = false;
 #define SKIP_ON_WINDOWS(reason) static_cast<void>(0)
 #endif
