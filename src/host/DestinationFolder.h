@@ -5,16 +5,19 @@
 #include <vector>
 
 #include "host/HostFile.h"
+#include "host/NativeHandle.h"
 
 namespace host {
 
 class NewFile;
 
 // A folder that extraction writes below without following any link it did not make.
-// Every step down goes from an open folder with openat and O_NOFOLLOW, missing
-// folders are made with mkdirat, and files are written as NewFiles in their own
-// folder, so a link, a file or a FIFO standing where a folder should be fails the
-// name instead of leading elsewhere. The folder itself may be reached through links:
+// Every step down goes by name from an open folder without following a link (openat
+// with O_NOFOLLOW; on Windows a relative open that refuses reparse points, so junctions
+// too), missing folders are made there, and files are written as NewFiles in their
+// own folder, so a link, a file or a FIFO standing where a folder should be fails the
+// name instead of leading elsewhere. On Windows the open folders share no deletion, so
+// no part of the way can be renamed or replaced while they are held. The folder itself may be reached through links:
 // the user chose it.
 //
 // Paths below it are host paths; "." and ".." parts are resolved by name first, and a
@@ -29,7 +32,7 @@ class DestinationFolder {
   // An existing folder, "." for the current one.
   bool Open(const std::string& path);
   void Close();
-  bool IsOpen() const { return m_fd >= 0; }
+  bool IsOpen() const { return m_folder.IsOpen(); }
 
   bool CreateFolders(const std::string& relative);
   // Starts a new file at relative, making its missing folders; nothing appears at the
@@ -40,17 +43,20 @@ class DestinationFolder {
   OpenResult OpenFile(const std::string& relative, File& file) const;
 
  private:
-  // Descriptor of the folder that `parts` name below this one, made when missing if
-  // create is set; -1 on failure. It stays open for the next call and belongs to
-  // this object.
-  int OpenFolder(const std::vector<std::string>& parts, bool create) const;
+  // Handle of the folder that `parts` name below this one, made when missing if
+  // create is set; kInvalidHandle on failure. It stays open for the next call and
+  // belongs to this object.
+  NativeHandle OpenFolder(const std::vector<std::string>& parts, bool create) const;
+  // A folder below `at`, never through a link (nor a junction); made first when missing
+  // and create is set.
+  static NativeHandle OpenSubfolder(NativeHandle at, const std::string& name, bool create);
   // Closes the folders of the chain after its first `kept`.
   void DropChain(size_t kept) const;
 
-  int m_fd = -1;
+  Folder m_folder;
   // The folders on the way to the one opened last, by name. The files of one folder
   // come together in archives and packages, so each folder is opened or made once.
-  mutable std::vector<std::pair<std::string, int>> m_chain;
+  mutable std::vector<std::pair<std::string, Folder>> m_chain;
 };
 
 }  // namespace host

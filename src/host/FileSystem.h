@@ -47,8 +47,13 @@ std::string CurrentFolder();
 // Makes path absolute against the current folder and cleans it (without resolving links).
 std::string AbsolutePath(const std::string& path);
 // A path the user typed, made absolute: a leading "~", alone or before a separator,
-// stands for the home folder ($HOME), as in a shell.
+// stands for the home folder, as in a shell.
 std::string TypedPath(const std::string& path);
+// The user's home folder: $HOME, or %USERPROFILE% on Windows; empty when unknown.
+std::string HomeFolder();
+// Where programs keep a user's state: $XDG_STATE_HOME, else ~/.local/state, on
+// POSIX; %LOCALAPPDATA% on Windows. Empty when unknown.
+std::string UserStateRoot();
 
 bool CreateFolder(const std::string& path);
 // Creates a folder and every missing folder above it; false when something that is

@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <string>
 
+#include "host/NativeHandle.h"
+
 namespace host {
 
-// The Windows open dispositions and sharing the system relies on. Sharing is an
-// flock taken at open: shared for readers that let others read, exclusive otherwise;
-// "in use by another process" means that lock is held elsewhere.
+// The Windows open dispositions and sharing the system relies on: readers let others
+// read, everyone else shares nothing, and "in use by another process" means an open
+// elsewhere does not share. On POSIX the sharing is an flock taken at open (shared for
+// readers, exclusive otherwise); on Windows it is the mandatory share mode.
 enum class Disposition {
   ReadExisting,      // read; must exist; others may read
   CreateWrite,       // write; always create, truncating; no sharing
@@ -30,16 +33,17 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  // ReadExisting opens only a regular file (see OpenRegularAt).
+  // ReadExisting opens only a regular file: a FIFO, socket or device is NotRegular
+  // (and the open never blocks on one), a folder Failed.
   OpenResult Open(const std::string& path, Disposition disposition);
-  // Adopts an already open descriptor (without taking its sharing lock).
-  void Adopt(int fd);
+  // Adopts an already open handle (without taking its sharing lock).
+  void Adopt(NativeHandle handle);
   void Close();
-  // Hands the descriptor to a C stream opened with mode (to be closed with fclose),
+  // Hands the handle to a C stream opened with mode (to be closed with fclose),
   // leaving this object closed; null when that fails, and the file is closed then too.
   std::FILE* ReleaseToStream(const char* mode);
-  bool IsOpen() const { return m_fd >= 0; }
-  int Descriptor() const { return m_fd; }
+  bool IsOpen() const { return m_handle != kInvalidHandle; }
+  NativeHandle Handle() const { return m_handle; }
 
   // Bytes transferred, or -1 on an operating-system failure. Write retries short
   // writes, so anything below count means the device refused the rest.
@@ -58,27 +62,23 @@ class File {
   // Starts writing the range to the device without waiting for it, so that a later
   // Sync has less left to wait for. Only a hint: nothing fails if it is not taken.
   void StartWriteback(uint64_t position, uint64_t count);
-  // Adds the execute permissions that the process's umask lets new files have.
+  // Adds the execute permissions that the process's umask lets new files have
+  // (nothing to do on Windows, which has no execute bits).
   bool AllowExecution();
-  // Sets the permission bits (07777).
+  // Sets the permission bits (07777); on Windows only the owner's write bit counts,
+  // as the read-only attribute.
   bool SetPermissions(unsigned mode);
   // Sets the last-modification time, in seconds since 1970.
   bool SetModificationTime(int64_t seconds);
 
-  // Advisory record locks over [offset, offset + length); false when held elsewhere.
+  // Record locks over [offset, offset + length), advisory on POSIX and mandatory on
+  // Windows; false when held elsewhere.
   bool LockRange(uint64_t offset, uint64_t length);
   bool UnlockRange(uint64_t offset, uint64_t length);
 
  private:
-  int m_fd = -1;
+  NativeHandle m_handle = kInvalidHandle;
 };
-
-// Opens name, relative to the open folder `at` (AT_FDCWD: the current folder), for
-// reading when it is a regular file, judged on the open descriptor: it is opened
-// without blocking, so a FIFO cannot hold the open, and switched to blocking reads once
-// known to be a file. A FIFO, socket or device is NotRegular, a folder Failed. Flags
-// adds open flags such as O_NOFOLLOW. No sharing lock is taken.
-OpenResult OpenRegularAt(int at, const std::string& name, int flags, File& file);
 
 // Calls read(buffer, count) until `count` bytes arrived or it reports the end (0):
 // the number read, or -1 when a read failed.

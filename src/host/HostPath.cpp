@@ -1,5 +1,7 @@
 #include "host/HostPath.h"
 
+#include "host/PathRoot.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -14,28 +16,31 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 std::string ToHostSeparators(std::string_view path) {
   std::string out(path);
-  std::replace(out.begin(), out.end(), '\\', kSeparator);
+  std::replace_if(out.begin(), out.end(), IsSeparator, kSeparator);
   return out;
 }
 
-bool IsAbsolutePath(std::string_view path) { return !path.empty() && IsSeparator(path.front()); }
+bool IsAbsolutePath(std::string_view path) { return IsFullRoot(path.substr(0, RootLength(path))); }
 
 std::string JoinPath(std::string_view folder, std::string_view name) {
   if (folder.empty()) return std::string(name);
   while (!name.empty() && IsSeparator(name.front())) name.remove_prefix(1);
+  // A drive-relative "C:" goes on without a separator, which would make it absolute.
+  if (RootLength(folder) == folder.size() && !IsSeparator(folder.back())) return std::string(folder) + std::string(name);
   return WithTrailingSeparator(folder) + std::string(name);
 }
 
-std::string FolderOf(std::string_view path) {
+namespace {
+// Where the name after the folder part starts: after the last separator or the root.
+size_t NameStart(std::string_view path) {
   const auto pos = path.find_last_of("/\\");
-  if (pos == std::string_view::npos) return {};
-  return ToHostSeparators(path.substr(0, pos + 1));
+  return std::max(pos == std::string_view::npos ? size_t{0} : pos + 1, RootLength(path));
 }
+}  // namespace
 
-std::string_view NameOf(std::string_view path) {
-  const auto pos = path.find_last_of("/\\");
-  return pos == std::string_view::npos ? path : path.substr(pos + 1);
-}
+std::string FolderOf(std::string_view path) { return ToHostSeparators(path.substr(0, NameStart(path))); }
+
+std::string_view NameOf(std::string_view path) { return path.substr(NameStart(path)); }
 
 std::string WithTrailingSeparator(std::string_view path) {
   std::string out = ToHostSeparators(path);
@@ -44,7 +49,10 @@ std::string WithTrailingSeparator(std::string_view path) {
 }
 
 std::string CleanPath(std::string_view path) {
-  const bool absolute = IsAbsolutePath(path);
+  const std::string root = ToHostSeparators(path.substr(0, RootLength(path)));
+  // Above a root that ends in a separator there is nothing to climb to.
+  const bool atTop = !root.empty() && IsSeparator(root.back());
+  path.remove_prefix(root.size());
   std::vector<std::string_view> parts;
   size_t start = 0;
   while (start <= path.size()) {
@@ -54,17 +62,17 @@ std::string CleanPath(std::string_view path) {
     if (part.empty() || part == ".") continue;
     if (part == ".." && !parts.empty() && parts.back() != "..") {
       parts.pop_back();
-    } else if (part != ".." || !absolute) {
+    } else if (part != ".." || !atTop) {
       parts.push_back(part);
     }
   }
-  std::string clean = absolute ? std::string(1, kSeparator) : std::string();
+  std::string clean = root;
   for (size_t i = 0; i < parts.size(); ++i) {
     if (i > 0) clean += kSeparator;
     clean += parts[i];
   }
   if (clean.empty()) return ".";
-  if (!parts.empty() && IsSeparator(path.back())) clean += kSeparator;
+  if (!parts.empty() && !path.empty() && IsSeparator(path.back())) clean += kSeparator;
   return clean;
 }
 
@@ -82,8 +90,18 @@ bool HasDotComponent(std::string_view path) {
 bool IsInsideFolder(std::string_view path, std::string_view folder) {
   const std::string cleanFolder = WithTrailingSeparator(CleanPath(folder));
   const std::string cleanPath = WithTrailingSeparator(CleanPath(path));
-  if (cleanFolder == "./") return cleanPath != "./" && !IsAbsolutePath(cleanPath) && !cleanPath.starts_with("../");
-  return cleanPath.size() > cleanFolder.size() && cleanPath.starts_with(cleanFolder);
+  const std::string here = {'.', kSeparator};
+  if (cleanFolder == here) return cleanPath != here && RootLength(cleanPath) == 0 && !cleanPath.starts_with("." + here);
+  // The part of the path with as many separators as the folder has, compared as a whole:
+  // without case, the two may differ in length.
+  size_t end = 0;
+  for (const char c : cleanFolder) {
+    if (c != kSeparator) continue;
+    end = cleanPath.find(kSeparator, end);
+    if (end == std::string::npos) return false;
+    ++end;
+  }
+  return end < cleanPath.size() && SamePathText(std::string_view(cleanPath).substr(0, end), cleanFolder);
 }
 
 int CompareNoCase(std::string_view a, std::string_view b) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/HostFile.h"
+#include "host/NativeHandle.h"
 
 namespace host {
 
@@ -13,7 +14,9 @@ namespace host {
 // over it. Where the file system has no unnamed files it is written under the hidden
 // name from the start, created exclusively without following links, and removed
 // whenever the file is not committed. A process killed before Commit leaves nothing
-// else.
+// else. Windows has no unnamed files: there the hidden file is marked for deletion when
+// its handle closes, which a killed process's handles also do, until Commit clears the
+// mark and renames it over the name.
 //
 // Hidden names have one form, ".NAME.pw-new-" and 16 random hexadecimal digits, which
 // nobody can predict. What a killed process left under one (during a commit, or
@@ -32,11 +35,11 @@ class NewFile {
   // For a path the user named: its folder is reached as the path says.
   bool Create(const std::string& path);
   // For name (no separators) in an open folder; no link at the name is followed.
-  bool CreateIn(int folder, const std::string& name);
+  bool CreateIn(NativeHandle folder, const std::string& name);
   // What CreateIn falls back to where the file system has no unnamed files.
-  bool CreateHiddenIn(int folder, const std::string& name);
+  bool CreateHiddenIn(NativeHandle folder, const std::string& name);
   // Removes the hidden files that killed runs left in the open folder.
-  static void RemoveLeftovers(int folder);
+  static void RemoveLeftovers(NativeHandle folder);
 
   bool IsOpen() const { return m_file.IsOpen(); }
   // The contents, open for reading and writing.
@@ -52,7 +55,7 @@ class NewFile {
   bool LinkUnnamed();
 
   File m_file;
-  int m_folder = -1;
+  Folder m_folder;
   std::string m_name;
   std::string m_hiddenName;  // empty for an unnamed file
 };

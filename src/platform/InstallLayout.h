@@ -11,6 +11,6 @@
 // in a build tree.
 std::string InstalledDataFolder(std::string_view programPath);
 
-// $XDG_STATE_HOME/parcelwright, or ~/.local/state/parcelwright when that variable is
-// unset, ending in a separator; empty when neither variable gives a folder.
+// The parcelwright folder in the user's state folder (host::UserStateRoot), ending in
+// a separator; empty when the system names none.
 std::string UserStateFolder();

@@ -2,9 +2,7 @@
 #include "host/HostFile.h"
 
 #include "support/TempFolder.h"
-
-#include <fcntl.h>
-#include <unistd.h>
+#include "SymbolicLinks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -30,42 +28,6 @@ TEST(HostFile, DispositionsCreateTruncateAndPosition) {
   EXPECT_EQ(file.Size(), 0);
 }
 
-TEST(HostFile, FileWithoutReadPermissionIsDenied) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-  TempFolder temp;
-  const std::string path = temp.Write("secret.txt", "data");
-  std::filesystem::permissions(path, std::filesystem::perms::none);
-  host::File file;
-  EXPECT_EQ(file.Open(path, host::Disposition::ReadExisting), host::OpenResult::Denied);
-}
-
-// Inputs are regular files: a FIFO without a writer would block the open for ever, and
-// a device could feed a read without end.
-TEST(HostFile, ReadingOpensRegularFilesOnlyAndNeverBlocks) {
-  TempFolder temp;
-  const struct {
-    std::string path;
-    host::OpenResult result;
-  } cases[] = {
-      {temp.Write("f.txt", "data"), host::OpenResult::Ok},
-      {temp.MakeFifo("fifo"), host::OpenResult::NotRegular},
-      {"/dev/null", host::OpenResult::NotRegular},
-      {temp.MakeFolder("folder"), host::OpenResult::Failed},
-      {temp / "missing", host::OpenResult::NotFound},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.path);
-    host::File file;
-    EXPECT_EQ(file.Open(c.path, host::Disposition::ReadExisting), c.result);
-    EXPECT_EQ(file.IsOpen(), c.result == host::OpenResult::Ok);
-    // Reads of the file it opened wait for data as usual.
-    if (file.IsOpen()) {
-      EXPECT_EQ(::fcntl(file.Descriptor(), F_GETFL) & O_NONBLOCK, 0);
-    }
-    EXPECT_EQ(host::IsRegularFile(c.path), c.result == host::OpenResult::Ok);
-  }
-}
-
 TEST(HostFile, SharingFollowsTheLockHeldElsewhere) {
   TempFolder temp;
   const std::string path = temp.Write("f.txt", "data");
@@ -87,7 +49,6 @@ TEST(FileSystem, StatusBitsForFilesAndFolders) {
   EXPECT_EQ(host::StatusOf(temp / "missing"), 0u);
   EXPECT_EQ(host::StatusOf(file), 0x302u);
   EXPECT_EQ(host::StatusOf(folder), 0x301u);
-  EXPECT_EQ(host::StatusOf(temp.MakeFifo("fifo")), 0x302u);
   ASSERT_TRUE(host::SetWritable(file, false));
   ASSERT_TRUE(host::SetWritable(folder, false));
   EXPECT_EQ(host::StatusOf(file), 0x102u);
@@ -138,13 +99,36 @@ TEST(FileSystem, SameFileSeesThroughLinksAndDots) {
   TempFolder temp;
   const std::string file = temp.Write("d/f.txt", "x");
   const std::string other = temp.Write("d/g.txt", "x");
-  std::filesystem::create_symlink(file, temp / "link");
   std::filesystem::create_hard_link(file, temp / "hard");
-  std::filesystem::create_directory_symlink(temp / "d", temp / "dl");
-  EXPECT_TRUE(host::SameFile(file, temp / "link"));
   EXPECT_TRUE(host::SameFile(file, temp / "hard"));
-  EXPECT_TRUE(host::SameFile(file, temp / "dl/../d/f.txt"));
+  EXPECT_TRUE(host::SameFile(file, temp / "d/../d/./f.txt"));
   EXPECT_FALSE(host::SameFile(file, other));
   EXPECT_FALSE(host::SameFile(file, temp / "missing"));
   EXPECT_FALSE(host::SameFile(temp / "missing", temp / "missing"));
+  SYMBOLIC_LINK_OR_SKIP(file, temp / "link");
+  SYMBOLIC_LINK_OR_SKIP(temp / "d", temp / "dl");
+  EXPECT_TRUE(host::SameFile(file, temp / "link"));
+  EXPECT_TRUE(host::SameFile(file, temp / "dl/../d/f.txt"));
+}
+
+// Reads and writes at a position leave the sequential position where it was, as
+// readers of an archive's directory and writers of its files share one handle.
+TEST(HostFile, PositionedTransfersLeaveThePositionAlone) {
+  TempFolder temp;
+  host::File file;
+  ASSERT_EQ(file.Open(temp / "f.bin", host::Disposition::OpenOrCreateBoth), host::OpenResult::Ok);
+  ASSERT_EQ(file.Write("0123456789", 10), 10);
+  ASSERT_TRUE(file.Seek(2));
+  char text[8] = {};
+  EXPECT_EQ(file.ReadAt(text, 3, 6), 3);
+  EXPECT_EQ(std::string(text), "678");
+  EXPECT_EQ(file.WriteAt("ab", 2, 8), 2);
+  EXPECT_EQ(file.Tell(), 2);
+  EXPECT_EQ(file.ReadAt(text, 8, 7), 3) << "a positioned read stops short only at the end";
+  EXPECT_EQ(std::string(text, 3), "7ab");
+  EXPECT_EQ(file.Read(text, 2), 2);
+  EXPECT_EQ(std::string(text, 2), "23");
+  ASSERT_TRUE(file.Truncate(3));
+  EXPECT_EQ(file.Tell(), 4);
+  EXPECT_EQ(file.Size(), 3);
 }

@@ -2,11 +2,7 @@
 #include "host/NewFile.h"
 
 #include "support/TempFolder.h"
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "SymbolicLinks.h"
 
 #include <ctime>
 #include <filesystem>
@@ -31,27 +27,34 @@ bool Write(host::NewFile& file, std::string_view text) {
 // The two ways a new file starts: unnamed, and the hidden name where that is missing.
 struct Start {
   const char* what;
-  std::function<bool(host::NewFile&, int folder, const std::string& name)> create;
+  std::function<bool(host::NewFile&, host::NativeHandle folder, const std::string& name)> create;
 };
 const Start kStarts[] = {
-    {"unnamed", [](host::NewFile& f, int folder, const std::string& name) { return f.CreateIn(folder, name); }},
-    {"hidden", [](host::NewFile& f, int folder, const std::string& name) { return f.CreateHiddenIn(folder, name); }},
+    {"unnamed", [](host::NewFile& f, host::NativeHandle folder, const std::string& name) { return f.CreateIn(folder, name); }},
+    {"hidden",
+     [](host::NewFile& f, host::NativeHandle folder, const std::string& name) { return f.CreateHiddenIn(folder, name); }},
 };
+// Windows has no unnamed files: both starts write under the hidden name there.
+#ifdef _WIN32
+constexpr bool kUnnamedFiles = false;
+#else
+constexpr bool kUnnamedFiles = true;
+#endif
 
 class NewFileTest : public testing::Test {
  protected:
   void SetUp() override {
     m_outside = m_temp.Write("outside/victim.txt", "untouched");
     m_folder = m_temp.MakeFolder("dest");
-    m_fd = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY);
-    ASSERT_GE(m_fd, 0);
+    ASSERT_TRUE(m_open.Open(m_folder));
+    m_fd = m_open.Handle();
   }
-  void TearDown() override { ::close(m_fd); }
 
   TempFolder m_temp;
   std::string m_outside;
   std::string m_folder;
-  int m_fd = -1;
+  host::Folder m_open;
+  host::NativeHandle m_fd = host::kInvalidHandle;
 };
 
 }  // namespace
@@ -64,7 +67,7 @@ TEST_F(NewFileTest, NothingAppearsBeforeCommitAndNothingStaysWithout) {
       ASSERT_TRUE(Write(file, "new"));
       EXPECT_FALSE(host::PathExists(m_folder + "/a.txt")) << start.what;
       // The test folder's file system has unnamed files, so only the fallback shows one.
-      EXPECT_EQ(Listing(m_folder).size(), std::string(start.what) == "hidden" ? 1u : 0u);
+      EXPECT_EQ(Listing(m_folder).size(), std::string(start.what) == "hidden" || !kUnnamedFiles ? 1u : 0u);
     }
     EXPECT_EQ(Listing(m_folder), std::vector<std::string>{}) << start.what << ": abandoned by its destructor";
 
@@ -85,13 +88,17 @@ TEST_F(NewFileTest, WhateverStandsAtTheNameIsReplacedNeverWrittenThrough) {
     std::function<void(const std::string& path)> plant;
   };
   const std::string missing = m_temp / "outside/new.txt";
-  const Planted planted[] = {
+  std::vector<Planted> planted = {
       {"file", [](const std::string&) {}},
       {"read-only file", [](const std::string& p) { host::SetWritable(p, false); }},
-      {"link to a file outside", [&](const std::string& p) { fs::remove(p), fs::create_symlink(m_outside, p); }},
-      {"dangling link", [&](const std::string& p) { fs::remove(p), fs::create_symlink(missing, p); }},
-      {"FIFO", [](const std::string& p) { fs::remove(p), ::mkfifo(p.c_str(), 0644); }},
   };
+#ifdef _WIN32
+  // Wine does not implement symbolic links, and NTFS names hold no FIFOs.
+#else
+  planted.push_back({"link to a file outside", [&](const std::string& p) { fs::remove(p), fs::create_symlink(m_outside, p); }});
+  planted.push_back({"dangling link", [&](const std::string& p) { fs::remove(p), fs::create_symlink(missing, p); }});
+  planted.push_back({"FIFO", [&](const std::string& p) { fs::remove(p), m_temp.MakeFifo("dest/a.txt"); }});
+#endif
   for (const Start& start : kStarts) {
     for (const Planted& p : planted) {
       const std::string path = m_temp.Write("dest/a.txt", "old");
@@ -154,31 +161,31 @@ TEST_F(NewFileTest, LeftoversOfEarlierRunsGoWithTheNextFileInTheFolder) {
       {".f.txt.pw-new-0123456789abcde", true, false, false},
       {"g.txt.pw-new-0123456789abcdef", true, false, false},
   };
-  const struct timespec yesterday[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 86400, 0}};
-  std::vector<int> held;
+  const int64_t yesterday = std::time(nullptr) - 86400;
+  // A writer shares nothing, as a NewFile at work does not.
+  std::vector<host::File> held;
   for (const auto& c : cases) {
-    const std::string path = m_temp.Write("dest/" + c.name, "leftover");
+    host::File file;
+    ASSERT_EQ(file.Open(m_temp.Write("dest/" + c.name, "leftover"), host::Disposition::OpenOrCreateBoth), host::OpenResult::Ok);
     if (c.old) {
-      ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), yesterday, 0), 0);
+      ASSERT_TRUE(file.SetModificationTime(yesterday));
     }
-    if (c.held) {
-      held.push_back(::open(path.c_str(), O_RDONLY));
-      ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);
-    }
+    if (c.held) held.push_back(std::move(file));
   }
-  ASSERT_EQ(::utimensat(AT_FDCWD, m_temp.MakeFolder("dest/.h.pw-new-0123456789abcdef").c_str(), yesterday, 0), 0);
+  const std::string folder = m_temp.MakeFolder("dest/.h.pw-new-0123456789abcdef");
+  fs::last_write_time(folder, fs::last_write_time(folder) - std::chrono::hours(24));
   // A file of a NewFile at work, however old, is its own.
   host::NewFile working;
   ASSERT_TRUE(working.CreateHiddenIn(m_fd, "working.txt"));
   ASSERT_TRUE(Write(working, "working"));
-  ASSERT_EQ(::futimens(working.Contents().Descriptor(), yesterday), 0);
+  ASSERT_TRUE(working.Contents().SetModificationTime(yesterday));
 
   host::NewFile file;
   ASSERT_TRUE(file.Create(m_folder + "/new.txt"));
   ASSERT_TRUE(Write(file, "new") && file.Commit());
-  for (const int h : held) ::close(h);
+  held.clear();
   for (const auto& c : cases) EXPECT_EQ(host::PathExists(m_folder + "/" + c.name), !c.removed) << c.name;
-  EXPECT_TRUE(host::IsFolder(m_folder + "/.h.pw-new-0123456789abcdef"));
+  EXPECT_TRUE(host::IsFolder(folder));
   ASSERT_TRUE(working.Commit());
   EXPECT_EQ(m_temp.Read("dest/working.txt"), "working");
   EXPECT_EQ(m_temp.Read("dest/new.txt"), "new");
@@ -194,7 +201,7 @@ TEST_F(NewFileTest, NamesThatAreNotPlainAreRefused) {
 }
 
 TEST_F(NewFileTest, CreateByPathReachesTheFolderAsTheUserNamedIt) {
-  fs::create_directory_symlink(m_folder, m_temp / "chosen");
+  SYMBOLIC_LINK_OR_SKIP(m_folder, m_temp / "chosen");
   host::NewFile file;
   ASSERT_TRUE(file.Create(m_temp / "chosen/../chosen/out.big"));
   ASSERT_TRUE(Write(file, "archive"));

@@ -39,10 +39,6 @@ FileFacts FactsOf(const std::string& path) {
   return facts;
 }
 
-bool PathExists(const std::string& path) { return StatusOf(path) != 0; }
-
-bool IsFolder(const std::string& path) { return (StatusOf(path) & FileStatus_Folder) != 0; }
-
 bool IsRegularFile(const std::string& path) {
   struct stat info {};
   return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -87,22 +83,19 @@ std::string AbsolutePath(const std::string& path) {
   return CleanPath(JoinPath(CurrentFolder(), path));
 }
 
-std::string TypedPath(const std::string& path) {
+std::string HomeFolder() {
   const char* home = std::getenv("HOME");
-  const bool tilde = path == "~" || path.starts_with("~/");
-  if (!tilde || home == nullptr || *home == '\0') return AbsolutePath(path);
-  return AbsolutePath(std::string(home) + path.substr(1));
+  return home != nullptr ? home : "";
+}
+
+std::string UserStateRoot() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state != nullptr && IsAbsolutePath(state)) return state;
+  const std::string home = HomeFolder();
+  return IsAbsolutePath(home) ? JoinPath(home, ".local/state") : std::string();
 }
 
 bool CreateFolder(const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0 || IsFolder(path); }
-
-bool CreateFolders(const std::string& path) {
-  const std::string clean = CleanPath(path);
-  for (size_t at = clean.find(kSeparator, 1); at != std::string::npos; at = clean.find(kSeparator, at + 1)) {
-    if (!CreateFolder(clean.substr(0, at))) return false;
-  }
-  return CreateFolder(clean);
-}
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 

@@ -1,5 +1,7 @@
 #include "host/HostFile.h"
 
+#include "host/posix/OpenRegular.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -35,18 +37,6 @@ OpenResult FailureOfOpen() {
 
 }  // namespace
 
-File::~File() { Close(); }
-
-File::File(File&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    Close();
-    m_fd = std::exchange(other.m_fd, -1);
-  }
-  return *this;
-}
-
 OpenResult OpenRegularAt(int at, const std::string& name, int flags, File& file) {
   file.Close();
   if (name.empty()) return OpenResult::Failed;
@@ -72,7 +62,7 @@ OpenResult File::Open(const std::string& path, Disposition disposition) {
     File regular;
     const OpenResult opened = OpenRegularAt(AT_FDCWD, path, 0, regular);
     if (opened != OpenResult::Ok) return opened;
-    fd = std::exchange(regular.m_fd, -1);
+    fd = std::exchange(regular.m_handle, kInvalidHandle);
   } else {
     fd = ::open(path.c_str(), plan.flags | O_CLOEXEC, 0644);
     if (fd < 0) return FailureOfOpen();
@@ -94,31 +84,26 @@ OpenResult File::Open(const std::string& path, Disposition disposition) {
     ::close(fd);
     return OpenResult::Failed;
   }
-  m_fd = fd;
+  m_handle = fd;
   if (disposition == Disposition::OpenOrCreateBoth || disposition == Disposition::AppendExisting) SeekToEnd();
   return OpenResult::Ok;
 }
 
-void File::Adopt(int fd) {
-  Close();
-  m_fd = fd;
-}
-
 std::FILE* File::ReleaseToStream(const char* mode) {
-  if (m_fd < 0) return nullptr;
-  std::FILE* stream = ::fdopen(m_fd, mode);
+  if (!IsOpen()) return nullptr;
+  std::FILE* stream = ::fdopen(m_handle, mode);
   if (stream == nullptr) Close();
-  m_fd = -1;
+  m_handle = kInvalidHandle;
   return stream;
 }
 
 void File::Close() {
-  if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
+  if (IsOpen()) ::close(std::exchange(m_handle, kInvalidHandle));
 }
 
 int64_t File::Read(void* buffer, size_t count) {
   for (;;) {
-    const ssize_t n = ::read(m_fd, buffer, count);
+    const ssize_t n = ::read(m_handle, buffer, count);
     if (n >= 0) return n;
     if (errno != EINTR) return -1;
   }
@@ -128,7 +113,7 @@ int64_t File::Write(const void* buffer, size_t count) {
   const auto* bytes = static_cast<const unsigned char*>(buffer);
   size_t done = 0;
   while (done < count) {
-    const ssize_t n = ::write(m_fd, bytes + done, count - done);
+    const ssize_t n = ::write(m_handle, bytes + done, count - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return done == 0 ? -1 : static_cast<int64_t>(done);
     if (n == 0) break;
@@ -141,7 +126,7 @@ int64_t File::ReadAt(void* buffer, size_t count, uint64_t position) {
   auto* bytes = static_cast<unsigned char*>(buffer);
   size_t done = 0;
   while (done < count) {
-    const ssize_t n = ::pread(m_fd, bytes + done, count - done, static_cast<off_t>(position + done));
+    const ssize_t n = ::pread(m_handle, bytes + done, count - done, static_cast<off_t>(position + done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return -1;
     if (n == 0) break;
@@ -154,7 +139,7 @@ int64_t File::WriteAt(const void* buffer, size_t count, uint64_t position) {
   const auto* bytes = static_cast<const unsigned char*>(buffer);
   size_t done = 0;
   while (done < count) {
-    const ssize_t n = ::pwrite(m_fd, bytes + done, count - done, static_cast<off_t>(position + done));
+    const ssize_t n = ::pwrite(m_handle, bytes + done, count - done, static_cast<off_t>(position + done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return done == 0 ? -1 : static_cast<int64_t>(done);
     if (n == 0) break;
@@ -164,39 +149,39 @@ int64_t File::WriteAt(const void* buffer, size_t count, uint64_t position) {
 }
 
 bool File::Seek(uint64_t position) {
-  return ::lseek(m_fd, static_cast<off_t>(position), SEEK_SET) == static_cast<off_t>(position);
+  return ::lseek(m_handle, static_cast<off_t>(position), SEEK_SET) == static_cast<off_t>(position);
 }
 
-bool File::SeekToEnd() { return ::lseek(m_fd, 0, SEEK_END) >= 0; }
+bool File::SeekToEnd() { return ::lseek(m_handle, 0, SEEK_END) >= 0; }
 
-int64_t File::Tell() const { return ::lseek(m_fd, 0, SEEK_CUR); }
+int64_t File::Tell() const { return ::lseek(m_handle, 0, SEEK_CUR); }
 
 int64_t File::Size() const {
   struct stat info {};
-  return ::fstat(m_fd, &info) == 0 ? static_cast<int64_t>(info.st_size) : -1;
+  return ::fstat(m_handle, &info) == 0 ? static_cast<int64_t>(info.st_size) : -1;
 }
 
-bool File::Truncate(uint64_t size) { return ::ftruncate(m_fd, static_cast<off_t>(size)) == 0; }
+bool File::Truncate(uint64_t size) { return ::ftruncate(m_handle, static_cast<off_t>(size)) == 0; }
 
-bool File::Sync() { return ::fsync(m_fd) == 0; }
+bool File::Sync() { return ::fsync(m_handle) == 0; }
 
 void File::StartWriteback(uint64_t position, uint64_t count) {
-  static_cast<void>(::sync_file_range(m_fd, off_t(position), off_t(count), SYNC_FILE_RANGE_WRITE));
+  static_cast<void>(::sync_file_range(m_handle, off_t(position), off_t(count), SYNC_FILE_RANGE_WRITE));
 }
 
 bool File::AllowExecution() {
   struct stat info {};
-  if (::fstat(m_fd, &info) != 0) return false;
+  if (::fstat(m_handle, &info) != 0) return false;
   // Reading the umask means setting it; the programs are single-threaded.
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  return ::fchmod(m_fd, (info.st_mode | (0111 & ~mask)) & 07777) == 0;
+  return ::fchmod(m_handle, (info.st_mode | (0111 & ~mask)) & 07777) == 0;
 }
-bool File::SetPermissions(unsigned mode) { return ::fchmod(m_fd, static_cast<mode_t>(mode & 07777)) == 0; }
+bool File::SetPermissions(unsigned mode) { return ::fchmod(m_handle, static_cast<mode_t>(mode & 07777)) == 0; }
 
 bool File::SetModificationTime(int64_t seconds) {
   const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), 0}};
-  return ::futimens(m_fd, times) == 0;
+  return ::futimens(m_handle, times) == 0;
 }
 
 namespace {
@@ -210,8 +195,8 @@ bool SetRangeLock(int fd, short type, uint64_t offset, uint64_t length) {
 }
 }  // namespace
 
-bool File::LockRange(uint64_t offset, uint64_t length) { return SetRangeLock(m_fd, F_WRLCK, offset, length); }
+bool File::LockRange(uint64_t offset, uint64_t length) { return SetRangeLock(m_handle, F_WRLCK, offset, length); }
 
-bool File::UnlockRange(uint64_t offset, uint64_t length) { return SetRangeLock(m_fd, F_UNLCK, offset, length); }
+bool File::UnlockRange(uint64_t offset, uint64_t length) { return SetRangeLock(m_handle, F_UNLCK, offset, length); }
 
 }  // namespace host

@@ -1,0 +1,79 @@
+#include "host/FileSystem.h"
+#include "host/HostFile.h"
+#include "host/NewFile.h"
+
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+TEST(HostFile, ReadingOpensFilesOnDiskOnly) {
+  TempFolder temp;
+  const struct {
+    std::string path;
+    host::OpenResult result;
+  } cases[] = {
+      {temp.Write("f.txt", "data"), host::OpenResult::Ok},
+      {"NUL", host::OpenResult::NotRegular},
+      {temp.MakeFolder("folder"), host::OpenResult::Failed},
+      {temp / "missing", host::OpenResult::NotFound},
+  };
+  for (const auto& c : cases) {
+    host::File file;
+    EXPECT_EQ(file.Open(c.path, host::Disposition::ReadExisting), c.result) << c.path;
+    EXPECT_EQ(file.IsOpen(), c.result == host::OpenResult::Ok) << c.path;
+  }
+}
+
+// Share modes are mandatory on Windows: no writer gets in, and nothing is truncated or
+// replaced, while another open does not share.
+TEST(HostFile, AFileInUseIsReportedAndKeepsItsBytes) {
+  TempFolder temp;
+  const std::string path = temp.Write("in use.dat", "data");
+  host::File reader;
+  ASSERT_EQ(reader.Open(path, host::Disposition::ReadExisting), host::OpenResult::Ok);
+  for (const auto disposition :
+       {host::Disposition::CreateWrite, host::Disposition::OpenOrCreateBoth, host::Disposition::AppendExisting}) {
+    host::File writer;
+    EXPECT_EQ(writer.Open(path, disposition), host::OpenResult::InUse) << static_cast<int>(disposition);
+  }
+  host::NewFile replacement;
+  ASSERT_TRUE(replacement.Create(path));
+  ASSERT_EQ(replacement.Contents().Write("new", 3), 3);
+  EXPECT_FALSE(replacement.Commit());
+  EXPECT_EQ(temp.Read("in use.dat"), "data");
+  reader.Close();
+
+  host::File writer;
+  ASSERT_EQ(writer.Open(path, host::Disposition::AppendExisting), host::OpenResult::Ok);
+  EXPECT_EQ(reader.Open(path, host::Disposition::ReadExisting), host::OpenResult::InUse);
+}
+
+TEST(HostFile, LockedRangesAreClosedToOtherHandles) {
+  TempFolder temp;
+  const std::string path = temp.Write("f.bin", "0123456789");
+  host::File owner, other;
+  ASSERT_EQ(owner.Open(path, host::Disposition::ReadExisting), host::OpenResult::Ok);
+  ASSERT_EQ(other.Open(path, host::Disposition::ReadExisting), host::OpenResult::Ok);
+  ASSERT_TRUE(owner.LockRange(0, 4));
+  EXPECT_FALSE(other.LockRange(2, 4));
+  char text[4];
+  EXPECT_EQ(other.ReadAt(text, 4, 0), -1);
+  EXPECT_EQ(other.ReadAt(text, 4, 4), 4);
+  ASSERT_TRUE(owner.UnlockRange(0, 4));
+  EXPECT_EQ(other.ReadAt(text, 4, 0), 4);
+}
+
+// Windows has no permission bits: the read-only attribute stands for the owner's write bit.
+TEST(FileSystem, TheReadOnlyAttributeIsTheWriteBit) {
+  TempFolder temp;
+  const std::string path = temp.Write("f.txt", "x");
+  EXPECT_EQ(host::PermissionsOf(path), 0666);
+  ASSERT_TRUE(host::SetWritable(path, false));
+  EXPECT_EQ(host::PermissionsOf(path), 0444);
+  EXPECT_EQ(host::StatusOf(path), 0x102u);
+  host::File file;
+  EXPECT_EQ(file.Open(path, host::Disposition::AppendExisting), host::OpenResult::Denied);
+  ASSERT_EQ(file.Open(path, host::Disposition::ReadExisting), host::OpenResult::Ok);
+  ASSERT_TRUE(file.SetPermissions(0644));
+  EXPECT_EQ(host::PermissionsOf(path), 0666);
+}
