@@ -62,6 +62,11 @@ class TestRoot {
   fs::path m_path;
 };
 
+// A relative name below a folder, with the host's separators.
+fs::path Below(const std::string& folder, std::string_view relative) {
+  return (NativePath(folder) / NativePath(relative)).make_preferred();
+}
+
 const fs::path& RootFolder() {
   static const TestRoot root;
   return root.Path();
@@ -81,10 +86,10 @@ TempFolder::~TempFolder() {
   fs::remove_all(root, ignored);
 }
 
-std::string TempFolder::operator/(std::string_view relative) const { return PathText(NativePath(m_path) / NativePath(relative)); }
+std::string TempFolder::operator/(std::string_view relative) const { return PathText(Below(m_path, relative)); }
 
 std::string TempFolder::Write(std::string_view relative, std::string_view content) const {
-  const fs::path path = NativePath(m_path) / NativePath(relative);
+  const fs::path path = Below(m_path, relative);
   fs::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(content.data(), static_cast<std::streamsize>(content.size()));
@@ -92,13 +97,13 @@ std::string TempFolder::Write(std::string_view relative, std::string_view conten
 }
 
 std::string TempFolder::MakeFolder(std::string_view relative) const {
-  const fs::path path = NativePath(m_path) / NativePath(relative);
+  const fs::path path = Below(m_path, relative);
   fs::create_directories(path);
   return PathText(path);
 }
 
 std::string TempFolder::MakeFifo(std::string_view relative) const {
-  const fs::path path = NativePath(m_path) / NativePath(relative);
+  const fs::path path = Below(m_path, relative);
   fs::create_directories(path.parent_path());
   if (!CreateFifo(PathText(path))) ADD_FAILURE() << "cannot create the FIFO " << path;
   return PathText(path);
