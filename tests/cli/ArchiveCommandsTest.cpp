@@ -193,7 +193,7 @@ TEST_F(CliFixture, FileMissingOnDiskIsLeftOutWithTheWritersWarning) {
   fs::remove(Path("src/Tiny.txt"));
   const CliResult build = Run({"build", "sample.arciv", "-o", "sample.big"});
   ASSERT_EQ(build.exitCode, 0) << build.err;
-  EXPECT_NE(build.err.find("Warning: File '" + Path("src/Tiny.txt") + "' wasn't found."), std::string::npos)
+  EXPECT_NE(build.err.find("Warning: File '" + ShownPath(Path("src/Tiny.txt")) + "' wasn't found."), std::string::npos)
       << build.err;
   const CliResult list = Run({"list", "sample.big"});
   EXPECT_NE(list.out.find("5 files"), std::string::npos) << list.out;
@@ -306,7 +306,7 @@ TEST_F(CliFixture, ProjectsThatCannotBeBuiltFailWithTheReasonAndKeepDiagnosticsI
 
   const CliResult missing = Run({"build", "none.arciv", "-o", "none.big"});
   EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_EQ(missing.err, "parcelwright-cli: " + Path("none.arciv") + ": cannot load the project. No such file.\n");
+  EXPECT_EQ(missing.err, "parcelwright-cli: " + ShownPath(Path("none.arciv")) + ": cannot load the project. No such file.\n");
 }
 
 TEST_F(CliFixture, NamesTheFormatCannotHoldAreLeftOutAndTheArchiveStaysReadable) {
@@ -316,7 +316,7 @@ TEST_F(CliFixture, NamesTheFormatCannotHoldAreLeftOutAndTheArchiveStaysReadable)
   ASSERT_EQ(Run({"init", "long.arciv", "--name", "Long", "--toc", "Data", "Data", "long"}).exitCode, 0);
   const CliResult build = Run({"build", "long.arciv", "-o", "long.big"});
   ASSERT_EQ(build.exitCode, 0) << build.err;
-  EXPECT_EQ(build.err, "Warning: File '" + Path("long/" + deep + "/far.txt") +
+  EXPECT_EQ(build.err, "Warning: File '" + ShownPath(Path("long/" + deep + "/far.txt")) +
                            "' not added: a folder or file name longer than 255 characters.\n"
                            "warning: 1 file of the project left out (see above)\n");
   EXPECT_EQ(Run({"test", "long.big"}).exitCode, 0);

@@ -24,7 +24,7 @@ CliResult CliFixture::RunCli(const std::vector<std::string>& args, const std::st
                              const std::vector<std::string>& environment, const std::string& stdoutTarget) const {
   std::vector<std::string> assignments = {"XDG_STATE_HOME=" + (m_scratch / "state")};
   assignments.insert(assignments.end(), environment.begin(), environment.end());
-  return RunProgram(PARCELWRIGHT_CLI, args, folder, m_scratch.Path(), assignments, stdoutTarget);
+  return RunProgram(ProgramUnderTest(), args, folder, m_scratch.Path(), assignments, stdoutTarget);
 }
 
 void CliFixture::BuildSample(const std::vector<std::string>& environment) const {

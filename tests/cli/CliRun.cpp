@@ -2,10 +2,32 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string_view>
 #include <filesystem>
 
 #include "support/TempFolder.h"
+
+const std::string& ProgramUnderTest() {
+  static const std::string program = [] {
+    const char* named = std::getenv("PARCELWRIGHT_CLI");
+    return std::string(named != nullptr && *named != '\0' ? named : PARCELWRIGHT_CLI);
+  }();
+  return program;
+}
+
+bool ProgramRunsOnWindows() {
+  const char* system = std::getenv("PARCELWRIGHT_CLI_SYSTEM");
+  return system != nullptr && std::string_view(system) == "windows";
+}
+
+std::string ShownPath(const std::string& path) {
+  if (!ProgramRunsOnWindows()) return path;
+  std::string shown = "Z:" + path;
+  std::replace(shown.begin(), shown.end(), '/', '\\');
+  return shown;
+}
 
 std::string ShellQuote(const std::string& text) {
   std::string quoted = "'";

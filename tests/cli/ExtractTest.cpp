@@ -76,7 +76,7 @@ TEST_F(ExtractTest, AFailedExtractionTellsTheUserWithoutSourceLocations) {
   m_work.MakeFolder("out/tiny.txt");
   const CliResult result = Run({"extract", "sample.big", "out"});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_NE(result.err.find("Error during extraction, could not open file '" + Path("out/tiny.txt") +
+  EXPECT_NE(result.err.find("Error during extraction, could not open file '" + ShownPath(Path("out/tiny.txt")) +
                             "' on disk for writing."),
             std::string::npos)
       << result.err;

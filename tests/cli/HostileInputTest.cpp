@@ -46,12 +46,12 @@ TEST_F(HostileInputTest, InputsThatAreNotRegularFilesAreRefusedWithoutBlocking) 
       {{"list", "fifo.big"}, "fifo.big: Error loading archive. Not a regular file."},
       {{"test", "fifo.big"}, "fifo.big: Error loading archive. Not a regular file."},
       {{"extract", "fifo.big", "out"}, "fifo.big: Error loading archive. Not a regular file."},
-      {{"build", "fifo.arciv", "-o", "x.big"}, Path("fifo.arciv") + ": cannot load the project. Not a regular file."},
+      {{"build", "fifo.arciv", "-o", "x.big"}, ShownPath(Path("fifo.arciv")) + ": cannot load the project. Not a regular file."},
       {{"pack", "fifo.ini", "-o", "setup"}, "fifo.ini: cannot read the package description. Not a regular file."},
       {{"pack", "package.ini", "-o", "setup", "--stub", "fifo.stub"},
        "fifo.stub: cannot use the stub program. Not a regular file."},
       {{"pack", "fifo-source.ini", "-o", "setup"},
-       "fifo-source.ini: [file:pipe] source is not a regular file: " + Path("src/pipe.dat")},
+       "fifo-source.ini: [file:pipe] source is not a regular file: " + ShownPath(Path("src/pipe.dat"))},
       {{"unpack", "fifo.setup", "dest"}, "fifo.setup: cannot read the package. Not a regular file."},
   };
   for (const auto& c : cases) {
@@ -67,7 +67,7 @@ TEST_F(HostileInputTest, SpecialFilesAmongTheSourcesAreLeftOutWithAWarning) {
   m_work.MakeFifo("src/Sound/pipe.wav");
   const CliResult init = Run({"init", "mod.arciv", "--name", "Mod", "--toc", "Data", "Data", "src"});
   EXPECT_EQ(init.exitCode, 0) << init.err;
-  EXPECT_NE(init.err.find("warning: File " + Path("src/Sound/pipe.wav") + " not added. Not a regular file.\n"),
+  EXPECT_NE(init.err.find("warning: File " + ShownPath(Path("src/Sound/pipe.wav")) + " not added. Not a regular file.\n"),
             std::string::npos)
       << init.err;
 
@@ -76,14 +76,14 @@ TEST_F(HostileInputTest, SpecialFilesAmongTheSourcesAreLeftOutWithAWarning) {
   m_work.MakeFifo("src/Tiny.txt");
   const CliResult build = Run({"build", "mod.arciv", "-o", "mod.big"});
   EXPECT_EQ(build.exitCode, 0) << build.err;
-  EXPECT_NE(build.err.find("Warning: File '" + Path("src/Tiny.txt") + "' is not a regular file."), std::string::npos)
+  EXPECT_NE(build.err.find("Warning: File '" + ShownPath(Path("src/Tiny.txt")) + "' is not a regular file."), std::string::npos)
       << build.err;
   EXPECT_EQ(Run({"list", "mod.big"}).out.find("tiny.txt"), std::string::npos);
 
   m_work.Write("package.ini", kDescription);
   const CliResult pack = Run({"pack", "package.ini", "-o", "setup"});
   EXPECT_EQ(pack.exitCode, 0) << pack.err;
-  EXPECT_NE(pack.err.find("warning: " + Path("src/Tiny.txt") + " is not a regular file and left out\n"),
+  EXPECT_NE(pack.err.find("warning: " + ShownPath(Path("src/Tiny.txt")) + " is not a regular file and left out\n"),
             std::string::npos)
       << pack.err;
 }

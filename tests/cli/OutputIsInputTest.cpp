@@ -37,8 +37,8 @@ TEST_F(OutputIsInputTest, OutputsThatAreInputsAreRefusedBeforeAnythingIsWritten)
     std::vector<std::string> args;
     std::string message;  // names the output as given, made absolute, and the input
   };
-  const std::string project = Path("sample.arciv");
-  const std::string tiny = Path("src/Tiny.txt");
+  const std::string project = ShownPath(Path("sample.arciv"));
+  const std::string tiny = ShownPath(Path("src/Tiny.txt"));
   const Case cases[] = {
       {{"build", "sample.arciv", "-o", "sample.arciv"}, "the archive would overwrite the project file " + project},
       {{"build", "sample.arciv", "-o", "src/../sample.arciv"}, "the archive would overwrite the project file"},
@@ -99,19 +99,23 @@ TEST_F(OutputIsInputTest, AKilledBuildLeavesNothingInTheOutputFolder) {
     const int quiet = ::open("/dev/null", O_WRONLY);
     ::dup2(quiet, 1);
     ::dup2(quiet, 2);
-    ::execl(PARCELWRIGHT_CLI, PARCELWRIGHT_CLI, "build", "sample.arciv", "-o", "out/sample.big", "--jobs", "1",
+    ::execl(ProgramUnderTest().c_str(), ProgramUnderTest().c_str(), "build", "sample.arciv", "-o", "out/sample.big", "--jobs", "1",
             nullptr);
     ::_exit(127);
   }
   bool writing = false;
   int status = 0;
   while (!writing && ::waitpid(child, &status, WNOHANG) == 0) {
-    writing = HoldsUnnamedFileIn(child, Path("out/"));
+    // A Windows program writes a hidden file marked for deletion when it closes.
+    writing = HoldsUnnamedFileIn(child, Path("out/")) || !fs::is_empty(Path("out"));
     if (!writing) ::usleep(1000);
   }
   ASSERT_TRUE(writing) << "the build ended before the test saw it write";
   ::kill(child, SIGKILL);
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFSIGNALED(status));
+  // Under Wine the server removes a killed program's files marked for deletion on
+  // close a moment after the program has gone.
+  for (int waited = 0; waited < 200 && !fs::is_empty(Path("out")); ++waited) ::usleep(10000);
   EXPECT_TRUE(fs::is_empty(Path("out")));
 }

@@ -16,24 +16,24 @@ TEST_F(OutputTest, OutputsThatCannotBeWrittenFailAndSayWhy) {
   BuildSample();
   m_work.Write("pkg/mod.ini", "[file:a]\nsource = ../src/Tiny.txt\n");
   m_work.Write("stub", "#!/bin/sh\n");
-  const std::string missing = Path("missing");
+  const std::string missing = ShownPath(Path("missing"));
   struct Case {
     std::vector<std::string> args;
     std::string message;
   };
   const Case cases[] = {
       {{"build", "sample.arciv", "-o", "missing/out.big"},
-       Path("missing/out.big") + ": Failed to Create the archive. The folder " + missing + " does not exist."},
+       ShownPath(Path("missing/out.big")) + ": Failed to Create the archive. The folder " + missing + " does not exist."},
       {{"init", "missing/p.arciv", "--name", "P", "--toc", "Data", "Data", "src"},
-       Path("missing/p.arciv") + ": cannot write the project file. The folder " + missing + " does not exist."},
+       ShownPath(Path("missing/p.arciv")) + ": cannot write the project file. The folder " + missing + " does not exist."},
       {{"pack", "pkg/mod.ini", "-o", "missing/mod.run", "--stub", "stub"},
-       Path("missing/mod.run") + ": cannot write the package. The folder " + missing + " does not exist."},
+       ShownPath(Path("missing/mod.run")) + ": cannot write the package. The folder " + missing + " does not exist."},
   };
   for (const Case& c : cases) {
     const CliResult result = Run(c.args);
     EXPECT_EQ(result.exitCode, 1) << c.args[0] << "\n" << result.err;
     EXPECT_NE(result.err.find("parcelwright-cli: " + c.message + "\n"), std::string::npos) << result.err;
-    EXPECT_FALSE(fs::exists(missing));
+    EXPECT_FALSE(fs::exists(Path("missing")));
   }
 
   // A full disk behind standard output.
@@ -58,5 +58,7 @@ TEST_F(OutputTest, APipeWhoseReaderHasGoneEndsQuietlyAsAFailure) {
   const CliResult result = RunCli({"list", "sample.big"}, m_work.Path(), {}, "&" + std::to_string(ends[1]));
   ::close(ends[1]);
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err, "");
+  // The Windows runtime reports a write to a closed pipe as an invalid argument, which
+  // the tool cannot tell from other failures, so it explains.
+  EXPECT_EQ(result.err, ProgramRunsOnWindows() ? "parcelwright-cli: cannot write to standard output: Invalid argument\n" : "");
 }

@@ -10,6 +10,7 @@
 #include "config/LuaConfig.h"
 #include "LuaConfigTestSupport.h"
 #include "support/CollidingLiterals.h"
+#include "support/SystemSkips.h"
 
 namespace {
 
@@ -182,8 +183,8 @@ TEST_F(LuaConfigSandboxTest, ParsingStopsAtTheTimeLimit) {
 
 TEST_F(LuaConfigSandboxTest, ScriptsReachFilesOnlyThroughAliases) {
   m_folder.Write("data.lua", "data = 1");
-  // Read without blocking, and refused: it is no regular file.
-  m_folder.MakeFifo("fifo.lua");
+  // Read without blocking, and refused: it is no regular file. (Missing where there are no FIFOs.)
+  if (!kOnWindows) m_folder.MakeFifo("fifo.lua");
   const std::string raw = m_folder / "data.lua";
   const std::string script = "raw = dofilepath('" + raw + "') rawExists = fileexist('" + raw + "') tool = fileexist('" +
                              ToolPath("data.lua") + "') long = 'Tool:' for i = 1, 400 do long = long .. 'a' end " +

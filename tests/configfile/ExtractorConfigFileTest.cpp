@@ -7,6 +7,7 @@
 
 #include "configfile/ConfigFileTestSupport.h"
 #include "host/FileSystem.h"
+#include "support/SystemSkips.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -42,19 +43,27 @@ TEST(ExtractorConfigFile, AFileThatCannotBeReadGivesFalseAndAnEmptyDocument) {
   EXPECT_EQ(file.SectionCount(), 0u);
   EXPECT_EQ(file.Path(), folder / "missing.ini");
 
-  // Neither is read: a FIFO would block, and a folder is no file.
-  for (const std::string& special : {folder.MakeFifo("fifo.ini"), folder.Path()}) {
-    ASSERT_TRUE(file.Load((folder / "ok.ini").c_str()));
-    EXPECT_FALSE(file.Load(special.c_str())) << special;
-    EXPECT_EQ(file.SectionCount(), 0u) << special;
-  }
+  // A folder is no file.
+  ASSERT_TRUE(file.Load((folder / "ok.ini").c_str()));
+  EXPECT_FALSE(file.Load(folder.Path().c_str()));
+  EXPECT_EQ(file.SectionCount(), 0u);
+  EXPECT_FALSE(file.Parse(nullptr));
+}
+
+TEST(ExtractorConfigFile, AFifoOrAFileWhoseReadFailsIsNotRead) {
+  SKIP_ON_WINDOWS(kNoFifos);
+  TempFolder folder;
+  ExtractorConfigFile file(folder.Write("ok.ini", "[a]\nk=v\n").c_str());
+  // Reading a FIFO would block.
+  ASSERT_TRUE(file.Load());
+  EXPECT_FALSE(file.Load(folder.MakeFifo("fifo.ini").c_str()));
+  EXPECT_EQ(file.SectionCount(), 0u);
 
   ASSERT_TRUE(file.Load((folder / "ok.ini").c_str()));
   testing::internal::CaptureStderr();
   EXPECT_FALSE(file.Load("/proc/self/mem"));  // a file whose first read fails
   EXPECT_NE(testing::internal::GetCapturedStderr().find("Unknown Error reading from text script file"), std::string::npos);
   EXPECT_EQ(file.SectionCount(), 0u);
-  EXPECT_FALSE(file.Parse(nullptr));
 }
 
 TEST(ExtractorConfigFile, SaveWritesToTheLoadedNameAndClearsReadOnly) {

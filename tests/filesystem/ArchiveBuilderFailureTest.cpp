@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +13,8 @@
 #include "filesystem/ByteStream.h"
 #include "filesystem/DiagCapture.h"
 #include "host/FileSystem.h"
+#include "support/FileSizeLimit.h"
+#include "support/SystemSkips.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -121,14 +120,13 @@ TEST_F(ArchiveBuilderFailureTest, ArchiveThatCannotBeCreatedFails) {
 }
 
 TEST_F(ArchiveBuilderFailureTest, WriteErrorsFailTheBuild) {
+  SKIP_ON_WINDOWS(kNoFileSizeLimit);
   // A file size limit makes the kernel refuse writes past it, like a full disk.
   m_tmp.Write("Data/big.bin", MakeContent(1 << 20, 3, false));
   m_tmp.Write("Data/small.txt", "small");
   const auto buildUnderLimit = [this] {
     auto builder = Builder({"small.txt", "big.bin"});
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{256 * 1024, RLIM_INFINITY};
-    setrlimit(RLIMIT_FSIZE, &limit);
+    const FileSizeLimit limit(256 * 1024);
     const BuildRun run = RunBuild(*builder);
     return !run.success && run.texts.back() == "Error Writing File: 'big.bin'" &&
            ReadWholeFile(m_target) == "an earlier archive" &&

@@ -7,6 +7,7 @@
 #include "filesystem/ArchiveBuilder.h"
 #include "filesystem/ArchiveBuilderTestSupport.h"
 #include "filesystem/DiagCapture.h"
+#include "support/SystemSkips.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -70,7 +71,6 @@ TEST(ArchiveBuilderInputTest, AddFileAcceptsFilesBelowTheRootOnlyAndEachNameOnce
   tmp.Write("Data/top.txt", "top");
   tmp.Write("outside.txt", "outside");
   tmp.MakeFolder("Data/folder");
-  tmp.MakeFifo("Data/pipe");
   // Names that readers refuse: a file and a folder sharing one, control characters.
   tmp.Write("Data/Sub", "a file named like the folder sub");
   tmp.Write("Data/TOP.TXT/x.txt", "below a folder named like the file top.txt");
@@ -104,7 +104,6 @@ TEST(ArchiveBuilderInputTest, AddFileAcceptsFilesBelowTheRootOnlyAndEachNameOnce
       {"sub/../top.txt", false, outsideMessage, "sub/../top.txt"},
       {"missing.txt", false, "Warning: File '%s' wasn't found.", root + "/missing.txt"},
       {"folder", false, "Warning: File '%s' wasn't found.", root + "/folder"},
-      {"pipe", false, "Warning: File '%s' is not a regular file.", root + "/pipe"},
   };
   ArchiveBuilder builder(tmp / "out.big", u"");
   ASSERT_EQ(builder.AddTOC("Main", "Data", root), 0);
@@ -120,6 +119,12 @@ TEST(ArchiveBuilderInputTest, AddFileAcceptsFilesBelowTheRootOnlyAndEachNameOnce
     std::string expected = c.message;
     expected.replace(expected.find("%s"), 2, c.shown);
     EXPECT_EQ(capture.Messages(kARCW), std::vector<std::string>{expected});
+  }
+  if (!kOnWindows) {
+    tmp.MakeFifo("Data/pipe");
+    DiagCapture capture;
+    EXPECT_FALSE(builder.AddFile(0, "pipe", ArchiveBuilder::CT_Store));
+    EXPECT_EQ(capture.Messages(kARCW), std::vector<std::string>{"Warning: File '" + root + "/pipe' is not a regular file."});
   }
   // The same disk file may go into a second TOC.
   EXPECT_TRUE(builder.AddFile(1, "sub/File.txt", ArchiveBuilder::CT_StreamCompress));

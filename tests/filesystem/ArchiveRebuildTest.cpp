@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <utime.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +11,8 @@
 #include "filesystem/ArchiveBuilderTestSupport.h"
 #include "filesystem/ArchiveImage.h"
 #include "filesystem/DiagCapture.h"
+#include "host/FileSystem.h"
+#include "support/PathText.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -133,13 +134,11 @@ TEST_F(ArchiveRebuildTest, UnchangedFilesKeepTheirStoredBytesAndChangedOnesAreEn
              {sameLengthAndTime, ArchiveBuilder::CT_StreamCompress}};
 
   const std::string edited = m_tmp / ("Data/" + sameLengthAndTime);
-  struct stat before {};
-  ASSERT_EQ(stat(edited.c_str(), &before), 0);
+  const auto before = std::filesystem::last_write_time(NativePath(edited));
   std::string content = m_tmp.Read("Data/" + sameLengthAndTime);
   content[content.size() / 2] ^= 1;
   m_tmp.Write("Data/" + sameLengthAndTime, content);
-  const utimbuf times{before.st_atime, before.st_mtime};
-  ASSERT_EQ(utime(edited.c_str(), &times), 0);
+  std::filesystem::last_write_time(NativePath(edited), before);
   m_tmp.Write("Data/" + changed, "changed entirely");
 
   for (bool reuse : {true, false}) {
@@ -217,7 +216,7 @@ TEST_F(ArchiveRebuildTest, DamagedOrForeignPreviousArchiveIsIgnored) {
 // difference the archive would show (a time, the name, a file) writes it again.
 TEST_F(ArchiveRebuildTest, UnchangedRebuildLeavesTheArchiveAsItIs) {
   const std::string target = m_tmp / "out.big";
-  struct stat built {};
+  const std::string previous = m_tmp / "previous.big";
   const auto rebuild = [&](std::u16string_view name, bool& upToDate) {
     ArchiveBuilder builder(target, name);
     builder.SetWorkerCount(2);
@@ -231,7 +230,6 @@ TEST_F(ArchiveRebuildTest, UnchangedRebuildLeavesTheArchiveAsItIs) {
   bool upToDate = false;
   ASSERT_TRUE(rebuild(u"Rebuilt", upToDate));
   EXPECT_FALSE(upToDate);
-  ASSERT_EQ(stat(target.c_str(), &built), 0);
 
   const struct {
     const char* label;
@@ -254,13 +252,12 @@ TEST_F(ArchiveRebuildTest, UnchangedRebuildLeavesTheArchiveAsItIs) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
     row.change();
-    struct stat before {};
-    ASSERT_EQ(stat(target.c_str(), &before), 0);
+    // A second name for the archive as it was tells whether the rebuild replaced it.
+    host::RemoveFile(previous);
+    std::filesystem::create_hard_link(NativePath(target), NativePath(previous));
     ASSERT_TRUE(rebuild(row.name, upToDate));
     EXPECT_EQ(upToDate, row.upToDate);
-    struct stat after {};
-    ASSERT_EQ(stat(target.c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino == before.st_ino, row.upToDate);
+    EXPECT_EQ(host::SameFile(target, previous), row.upToDate);
   }
 }
 

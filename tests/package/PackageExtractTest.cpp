@@ -6,6 +6,7 @@
 #include "PackageFixture.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
+#include "support/SystemSkips.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,7 @@ TEST(PackageExtract, PackageWithOnlyTheInfoFile) {
 }
 
 TEST(PackageExtract, FullDiskFailsTheFileKeepsTheEarlierOneAndGoesOn) {
+  SKIP_ON_WINDOWS(kNoFileSizeLimit);
   TempFolder temp;
   // Records come back reversed: big.bin is extracted first.
   PIPackage reader = Read(PackStub(temp, {{"", "small.txt", "fits"}, {"", "big.bin", PatternBytes(200000)}}));
@@ -196,6 +198,7 @@ TEST(PackageExtract, RecordsThatWouldLeaveTheDestinationAreRefused) {
 }
 
 TEST(PackageExtract, ScriptsProgramsAndTheShortcutTargetBecomeExecutable) {
+  SKIP_ON_WINDOWS("Windows has no execute bits: it runs files by their extension");
   struct Case {
     const char* name;
     std::string content;

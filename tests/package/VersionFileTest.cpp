@@ -4,6 +4,7 @@
 #include "package/VersionNumber.h"
 
 #include "PackageFixture.h"
+#include "support/SystemSkips.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -110,7 +111,21 @@ TEST(VersionFile, RefusesWhatCannotBeWrittenInside) {
   EXPECT_FALSE(host::PathExists(inside + "/one"));
 }
 
-TEST(VersionFile, NeverReadsOutsideTheCurrentFolderNorThroughALink) {
+TEST(VersionFile, NeverReadsOutsideTheCurrentFolder) {
+  TempFolder temp;
+  temp.Write("outside.ini", "[version]\r\nversion=9.9.9\r\n");
+  const std::string inside = temp.MakeFolder("dest");
+  CurrentFolderScope currentFolder;
+  ASSERT_TRUE(currentFolder.Enter(inside));
+  EXPECT_EQ(CompareVersionFile(u"..\\outside.ini", u"", u"1.0.0"), VersionCheck_NoVersion);
+  EXPECT_EQ(CompareVersionFile(u"outside.ini", u"..", u"1.0.0"), VersionCheck_NoVersion);
+  EXPECT_EQ(CompareVersionFile(u"outside.ini", u"dest\\..\\..", u"1.0.0"), VersionCheck_NoVersion);
+  temp.Write("dest/real.ini", "[version]\r\nversion=9.9.9\r\n");
+  EXPECT_EQ(CompareVersionFile(u"real.ini", u"sub\\..", u"1.0.0"), VersionCheck_NewerInstalled);
+}
+
+TEST(VersionFile, NeverReadsThroughALink) {
+  SKIP_ON_WINDOWS(kNoSymbolicLinks);
   TempFolder temp;
   const std::string outside = temp.Write("outside.ini", "[version]\r\nversion=9.9.9\r\n");
   const std::string inside = temp.MakeFolder("dest");
@@ -118,11 +133,6 @@ TEST(VersionFile, NeverReadsOutsideTheCurrentFolderNorThroughALink) {
   std::filesystem::create_directory_symlink(temp.Path(), inside + "/up");
   CurrentFolderScope currentFolder;
   ASSERT_TRUE(currentFolder.Enter(inside));
-  EXPECT_EQ(CompareVersionFile(u"..\\outside.ini", u"", u"1.0.0"), VersionCheck_NoVersion);
-  EXPECT_EQ(CompareVersionFile(u"outside.ini", u"..", u"1.0.0"), VersionCheck_NoVersion);
   EXPECT_EQ(CompareVersionFile(u"link.ini", u"", u"1.0.0"), VersionCheck_NoVersion);
   EXPECT_EQ(CompareVersionFile(u"outside.ini", u"up", u"1.0.0"), VersionCheck_NoVersion);
-  EXPECT_EQ(CompareVersionFile(u"outside.ini", u"dest\\..\\..", u"1.0.0"), VersionCheck_NoVersion);
-  temp.Write("dest/real.ini", "[version]\r\nversion=9.9.9\r\n");
-  EXPECT_EQ(CompareVersionFile(u"real.ini", u"sub\\..", u"1.0.0"), VersionCheck_NewerInstalled);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "LineCollector.h"
+#include "support/ExtendedRegex.h"
 
 namespace {
 
@@ -156,9 +157,10 @@ void AddSinks(std::integer_sequence<int, Ids...>) {
 }  // namespace
 
 TEST(DiagDeathTest, FailedAssertionReportsAndStops) {
+  // Each frame names its module by an absolute path: "/..." or "C:\\...".
   EXPECT_DEATH(FailCheck(1),
-               "^ *[0-9]+ diagtest\\.c    :Assertion of \\(Twice\\(value\\) == 3\\) failed\\.\n\n--stack trace--\n"
-               "0x[0-9A-F]{8,}: .*\\(/[^)\n]+\\)\n");
+               ContainsExtendedRegex("^ *[0-9]+ diagtest\\.c    :Assertion of \\(Twice\\(value\\) == 3\\) failed\\.\n\n"
+                                     "--stack trace--\n0x[0-9A-F]{8,}: .*\\((/|[A-Za-z]:\\\\)[^)\n]+\\)\n"));
   EXPECT_DEATH(dbBreak(), "diagtest\\.c    :Assertion of \\(dbBreak\\) failed\\.");
 }
 
@@ -168,13 +170,13 @@ TEST(DiagDeathTest, ReportReachesTheSinksBeforeTheStop) {
         DiagAddSink(EchoToStandardError);
         FailCheck(2);
       },
-      "SINK: *[0-9]+ diagtest\\.c    :Assertion of .*\nSINK:\nSINK:--stack trace--\nSINK:0x");
+      ContainsExtendedRegex("SINK: *[0-9]+ diagtest\\.c    :Assertion of .*\nSINK:\nSINK:--stack trace--\nSINK:0x"));
 }
 
 TEST(DiagDeathTest, FatalExitReportsMessageLocationAndTrace) {
   EXPECT_EXIT(dbFatal("archive %s is %d bytes short \n", "x.big", 12), testing::ExitedWithCode(3),
-              "^archive x\\.big is 12 bytes short\n-- FATAL EXIT --\n *[0-9]+ diagtest\\.c    :\n--stack trace--\n"
-              "0x[0-9A-F]{8,}: ");
+              ContainsExtendedRegex("^archive x\\.big is 12 bytes short\n-- FATAL EXIT --\n *[0-9]+ diagtest\\.c    :\n"
+                                    "--stack trace--\n0x[0-9A-F]{8,}: "));
 }
 
 TEST(DiagDeathTest, MisusedTablesStopTheProgram) {

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/ExtendedRegex.h"
+
 namespace {
 
 bool NameTaken(const char* name) {
@@ -157,7 +159,7 @@ TEST(MemoryPoolsDeathTest, ExitWritesEveryPoolsStatisticsInOrder) {
         std::exit(0);
       },
       testing::ExitedWithCode(0),
-      "VaraziVud: \\(INFO\\) : Pool FileSysMem, max alloc 1, max memory 0\n"
-      "VaraziVud: \\(INFO\\) : Pool Default, max alloc [1-9][0-9]*, max memory 0\n"
-      "VaraziVud: \\(INFO\\) : Pool Strings, max alloc [0-9]+, max memory 0\n$");
+      ContainsExtendedRegex("VaraziVud: \\(INFO\\) : Pool FileSysMem, max alloc 1, max memory 0\n"
+                            "VaraziVud: \\(INFO\\) : Pool Default, max alloc [1-9][0-9]*, max memory 0\n"
+                            "VaraziVud: \\(INFO\\) : Pool Strings, max alloc [0-9]+, max memory 0\n$"));
 }

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "TempWorkingFolder.h"
@@ -12,6 +10,7 @@
 #include "host/Process.h"
 #include "platform/InstallLayout.h"
 #include "platform/WarningsLog.h"
+#include "support/Environment.h"
 
 TEST(Platform, StartsInTheWorkingFolderAndEndsTheLog) {
   TempWorkingFolder outer;
@@ -54,30 +53,6 @@ TEST(Platform, UnusableWorkingFolderWarnsAndStaysPut) {
   PlatformShutdown();
   EXPECT_TRUE(host::PathExists(outer.Folder() / "warnings.log"));
 }
-
-namespace {
-
-// Sets (or with null unsets) an environment variable for the life of the object.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : m_name(name) {
-    if (const char* previous = std::getenv(name)) m_previous = previous;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~ScopedVariable() {
-    if (m_previous) setenv(m_name, m_previous->c_str(), 1);
-    else unsetenv(m_name);
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const char* m_name;
-  std::optional<std::string> m_previous;
-};
-
-}  // namespace
 
 TEST(Platform, AWorkingFolderThatCannotTakeTheLogSendsItToTheUsersStateFolder) {
   TempWorkingFolder outer;

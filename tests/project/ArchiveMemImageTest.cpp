@@ -8,6 +8,7 @@
 
 #include "project/ProjectTreeDump.h"
 #include "project/ScriptedPrompt.h"
+#include "support/SystemSkips.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -85,9 +86,11 @@ TEST_F(ProjectTest, AddProjectFileResults) {
       {"a/b/c.txt", 0, ArchiveMemImage::AddFile_OutsideRoot},
       {Root("a/../../outside.txt"), 0, ArchiveMemImage::AddFile_OutsideRoot},
       {Root("new/sub/missing.txt"), 0, ArchiveMemImage::AddFile_NotFound},
-      {m_folder.MakeFifo("R/a/pipe"), 0, ArchiveMemImage::AddFile_NotRegular},
   };
   for (const auto& step : steps) EXPECT_EQ(m_image.AddProjectFile(step.toc, step.path), step.result) << step.path;
+  if (!kOnWindows) {
+    EXPECT_EQ(m_image.AddProjectFile(0, m_folder.MakeFifo("R/a/pipe")), ArchiveMemImage::AddFile_NotRegular);
+  }
   // The folders of a missing file stay.
   EXPECT_EQ(Tree(), "a/{b/{c.txt}} new/{sub/{}}");
   const ProjectFile& file = m_image.GetTOC(0)->m_rootFolder.m_folders[0].m_folders[0].m_files[0];
@@ -114,6 +117,7 @@ TEST_F(ProjectTest, AddProjectFolderKeepsSpellingAndAddsInScanOrder) {
 }
 
 TEST_F(ProjectTest, AddProjectFolderTellsOfEachFileItLeavesOut) {
+  SKIP_ON_WINDOWS(kNoSymbolicLinks);
   m_folder.Write("R/Sub/A.txt", "a");
   m_folder.Write("R/Sub/a.TXT", "the same name, ignoring case");
   std::filesystem::create_symlink(Root("gone.txt"), Root("Sub/link.txt"));
@@ -128,6 +132,7 @@ TEST_F(ProjectTest, AddProjectFolderTellsOfEachFileItLeavesOut) {
 }
 
 TEST_F(ProjectTest, AddProjectFolderScansALinkedFolderOnlyOnce) {
+  SKIP_ON_WINDOWS(kNoSymbolicLinks);
   m_folder.Write("R/a/x.txt", "x");
   std::filesystem::create_directory_symlink(Root(), Root("a/up"));
   EXPECT_TRUE(m_image.AddProjectFolder(0, Root()));

@@ -11,6 +11,7 @@
 #include "host/HostPath.h"
 #include "project/ProjectFileFixture.h"
 #include "support/FileSizeLimit.h"
+#include "support/SystemSkips.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ TEST_F(ProjectFileSaveTest, AReadOnlyFileIsNotReplaced) {
 }
 
 TEST_F(ProjectFileSaveTest, AFileThatCannotBeWrittenWholeLeavesTheEarlierOne) {
+  SKIP_ON_WINDOWS(kNoFileSizeLimit);
   const std::string path = m_folder.Write("p.arciv", kEarlier);
   const FileSizeLimit fullDisk(sizeof kEarlier);
   ExpectRefused(SampleProject(), path);

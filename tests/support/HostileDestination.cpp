@@ -1,8 +1,8 @@
 #include "support/HostileDestination.h"
 
+#include "support/Fifo.h"
+#include "support/PathText.h"
 #include "support/TempFolder.h"
-
-#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -25,15 +25,15 @@ HostileDestination::HostileDestination(const TempFolder& temp, Planted planted, 
   temp.Write("outside/victim", victimContent);
   temp.Write("outside/sub/deeper", "also untouched");
   const std::string at = At(name);
-  fs::create_directories(fs::path(at).parent_path());
+  fs::create_directories(NativePath(at).parent_path());
   switch (planted) {
-    case Planted::FolderLink: fs::create_directory_symlink(m_outside, at); break;
-    case Planted::FileLink: fs::create_symlink(m_outside + "/victim", at); break;
-    case Planted::DanglingLink: fs::create_symlink(m_outside + "/missing", at); break;
-    case Planted::Fifo: ::mkfifo(at.c_str(), 0644); break;
+    case Planted::FolderLink: fs::create_directory_symlink(NativePath(m_outside), NativePath(at)); break;
+    case Planted::FileLink: fs::create_symlink(NativePath(m_outside + "/victim"), NativePath(at)); break;
+    case Planted::DanglingLink: fs::create_symlink(NativePath(m_outside + "/missing"), NativePath(at)); break;
+    case Planted::Fifo: EXPECT_TRUE(CreateFifo(at)) << at; break;
     case Planted::ReadOnlyFile:
       temp.Write("dest/" + name, "an old read-only file");
-      fs::permissions(at, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+      fs::permissions(NativePath(at), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
       break;
   }
   m_before = Outside();
@@ -41,8 +41,8 @@ HostileDestination::HostileDestination(const TempFolder& temp, Planted planted, 
 
 std::map<std::string, std::string> HostileDestination::Outside() const {
   std::map<std::string, std::string> entries;
-  for (const auto& entry : fs::recursive_directory_iterator(m_outside)) {
-    const std::string path = entry.path().string();
+  for (const auto& entry : fs::recursive_directory_iterator(NativePath(m_outside))) {
+    const std::string path = PathText(entry.path());
     entries[path] = entry.is_regular_file() ? ReadWholeFile(path) : "(folder)";
   }
   return entries;
@@ -59,13 +59,13 @@ testing::AssertionResult HostileDestination::OutsideUnchanged() const {
 
 testing::AssertionResult HostileDestination::ReplacedBy(const std::string& content) const {
   const std::string at = At(m_name);
-  if (!fs::is_regular_file(fs::symlink_status(at))) return testing::AssertionFailure() << at << " is no plain file";
+  if (!fs::is_regular_file(fs::symlink_status(NativePath(at)))) return testing::AssertionFailure() << at << " is no plain file";
   const std::string now = ReadWholeFile(at);
   if (now != content) return testing::AssertionFailure() << at << " holds \"" << now << "\"";
   return testing::AssertionSuccess();
 }
 
 testing::AssertionResult HostileDestination::LinkKept() const {
-  if (fs::is_symlink(fs::symlink_status(At(m_name)))) return testing::AssertionSuccess();
+  if (fs::is_symlink(fs::symlink_status(NativePath(At(m_name))))) return testing::AssertionSuccess();
   return testing::AssertionFailure() << At(m_name) << " is no longer a link";
 }

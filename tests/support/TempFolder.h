@@ -4,7 +4,8 @@
 #include <string_view>
 
 // A fresh folder under the system's temporary folder, removed with everything in
-// it when the object goes away. Paths are host paths ending without a separator.
+// it when the object goes away. Paths are host paths, with the host's separators,
+// ending without one.
 class TempFolder {
  public:
   TempFolder();

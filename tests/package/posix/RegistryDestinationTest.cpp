@@ -8,37 +8,16 @@
 #include "host/WideText.h"
 
 #include "package/PackageFixture.h"
+#include "support/Environment.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <optional>
 
 using namespace PackerInternalInfo;
 
 namespace {
 
 constexpr uint32_t kLocalMachine = 0x80000002;
-
-// Points the user's config folder at a temporary one for the test's duration.
-class ConfigHome {
- public:
-  explicit ConfigHome(const std::string& folder) {
-    if (const char* previous = std::getenv("XDG_CONFIG_HOME")) m_previous = previous;
-    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-  }
-  ~ConfigHome() {
-    if (m_previous) {
-      setenv("XDG_CONFIG_HOME", m_previous->c_str(), 1);
-    } else {
-      unsetenv("XDG_CONFIG_HOME");
-    }
-  }
-
- private:
-  std::optional<std::string> m_previous;
-};
 
 class SilentQuestions : public ExtractorQuestions {
  public:
@@ -62,7 +41,7 @@ class NoDisplay : public ExtractorDisplay {
 
 TEST(RegistryDestination, ValueIsLookedUpWithoutCase) {
   TempFolder temp;
-  ConfigHome home(temp.Path());
+  const ScopedVariable configHome("XDG_CONFIG_HOME", temp.Path().c_str());
   EXPECT_EQ(RegistryFilePath(), temp / "parcelwright/registry.ini");
   EXPECT_EQ(ReadRegistryDestination(kLocalMachine, u"Software\\Studio\\Game", u"InstallPath"), u"") << "no file yet";
   temp.Write("parcelwright/registry.ini", "[Software\\Studio\\Game]\nInstallPath=/home/me/Game\nLong=/" +
@@ -77,7 +56,7 @@ TEST(RegistryDestination, ValueIsLookedUpWithoutCase) {
 
 TEST(RegistryDestination, SessionFallsBackToTheCurrentFolder) {
   TempFolder temp;
-  ConfigHome home(temp.Path());
+  const ScopedVariable configHome("XDG_CONFIG_HOME", temp.Path().c_str());
   temp.Write("parcelwright/registry.ini", "[Software\\Studio\\Game]\nInstallPath=/home/me/Game\n");
   const auto registry = [](const char* valueName) {
     return [=](PIPackage& writer) { writer.SetDestination(true, u"Software\\Studio\\Game", W(valueName), kLocalMachine); };

@@ -1,0 +1,8 @@
+#include "support/PathText.h"
+
+std::filesystem::path NativePath(std::string_view utf8) { return std::u8string(utf8.begin(), utf8.end()); }
+
+std::string PathText(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}

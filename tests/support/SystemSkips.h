@@ -1,0 +1,17 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+// Fixtures some systems cannot make. A test that needs one skips there, by name and
+// with the reason, and stays whole where it can run.
+inline constexpr char kNoFifos[] = "Windows has no FIFOs in folders";
+inline constexpr char kNoFileSizeLimit[] = "Windows cannot limit the size of a process's files";
+inline constexpr char kNoSymbolicLinks[] = "Wine cannot make symbolic links";
+
+#ifdef _WIN32
+inline constexpr bool kOnWindows = true;
+#define SKIP_ON_WINDOWS(reason) GTEST_SKIP() << (reason)
+#else
+inline constexpr bool kOnWindows = false;
+#define SKIP_ON_WINDOWS(reason) static_cast<void>(0)
+#endif

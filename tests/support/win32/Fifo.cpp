@@ -1,0 +1,3 @@
+#include "support/Fifo.h"
+
+bool CreateFifo(const std::string&) { return false; }
