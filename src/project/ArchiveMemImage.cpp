@@ -1,10 +1,13 @@
 #include "project/ArchiveMemImage.h"
 
+#include <algorithm>
+
 #include "filesystem/ArchiveFormat.h"
 #include "filesystem/FileListRaw.h"
 #include "filesystem/FilePathHDRaw.h"
 #include "host/FileSystem.h"
 #include "host/HostPath.h"
+#include "host/PathRoot.h"
 #include "platform/Diag.h"
 #include "project/UserPrompt.h"
 
@@ -72,7 +75,9 @@ Location Locate(ProjectTOC& toc, std::string_view directory, ProjectFolder*& fol
 
 // Creates the folders between the deepest existing one and folderpath.
 ProjectFolder* CreateFolders(ProjectFolder* pInsert, const std::string& folderpath) {
-  for (size_t at = folderpath.find(host::kSeparator, 1); at != std::string::npos;
+  // The root (/, C:\ or a share) is not a folder of the tree.
+  for (size_t at = folderpath.find(host::kSeparator, std::max<size_t>(host::RootLength(folderpath), 1));
+       at != std::string::npos;
        at = folderpath.find(host::kSeparator, at + 1)) {
     const std::string prefix = folderpath.substr(0, at);
     const std::string temp(host::NameOf(prefix));
