@@ -5,6 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "host/PathRoot.h"
+#include "support/SystemSkips.h"
+#include "support/PathText.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -26,6 +29,12 @@ class PipelineTest : public testing::Test {
     return result;
   }
   std::string Tools(const std::string& rest) const { return m_folder / ("Tools/" + rest); }
+  // Where a rooted "/rest" leads: from the root on POSIX, from the root of the ini
+  // file's drive or share on Windows.
+  std::string Rooted(const std::string& rest) const {
+    if (!kOnWindows) return "/" + rest;
+    return m_folder.Path().substr(0, host::RootLength(m_folder.Path())) + HostForm(rest);
+  }
 
   TempFolder m_folder;
   bool m_initialised = false;
@@ -101,7 +110,7 @@ TEST_F(PipelineTest, ProjectFoldersAreMadeAbsoluteAgainstTheIniFolder) {
   const Pipeline::Project& project = Pipeline::Instance().Projects()[0];
   EXPECT_EQ(project.name, "main");
   EXPECT_EQ(project.DataSource, Tools("data/src"));
-  EXPECT_EQ(project.DataIntermediate, "/abs/mid");
+  EXPECT_EQ(project.DataIntermediate, Rooted("abs/mid"));
   EXPECT_EQ(project.DataFinal, Tools("final"));
   EXPECT_EQ(project.LocaleFolder, Tools("loc"));
   EXPECT_TRUE(project.Global);
@@ -119,7 +128,7 @@ TEST_F(PipelineTest, LookupsIgnoreCaseAndSkipProjectSections) {
   EXPECT_TRUE(pipeline.GetPath("global", "wkdir", buffer, sizeof buffer));
   EXPECT_EQ(std::string(buffer), Tools("../work"));
   EXPECT_TRUE(pipeline.GetPath("global", "abs", buffer, sizeof buffer));
-  EXPECT_STREQ(buffer, "/data/x");
+  EXPECT_EQ(std::string(buffer), Rooted("data/x"));
 
   struct {
     const char* section;
@@ -143,6 +152,29 @@ TEST_F(PipelineTest, LookupsIgnoreCaseAndSkipProjectSections) {
   EXPECT_STREQ(buffer, "");
   EXPECT_FALSE(pipeline.GetPath("global", "huge", buffer, sizeof buffer));
 }
+
+#ifdef _WIN32
+TEST_F(PipelineTest, WindowsRootsLeadWhereTheyWouldFromTheIniFolder) {
+  const struct {
+    std::string value;
+    std::string expected;
+  } cases[] = {
+      {"\\data\\x", Rooted("data/x")},
+      {m_folder.Path().substr(0, 2) + "rel", Tools("rel")},  // relative on the ini file's drive
+      {"D:\\elsewhere", "D:\\elsewhere"},
+      {"\\\\server\\share\\x", "\\\\server\\share\\x"},
+      {"//?/C:/x", "\\\\?\\C:\\x"},
+  };
+  std::string ini = std::string(kProject) + "[global]\r\n";
+  for (size_t i = 0; i < std::size(cases); ++i) ini += "k" + std::to_string(i) + "=" + cases[i].value + "\r\n";
+  ASSERT_EQ(InitWith(ini), Pipeline::Init_Ok);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    char buffer[300];
+    EXPECT_TRUE(Pipeline::Instance().GetPath("global", ("k" + std::to_string(i)).c_str(), buffer, sizeof buffer));
+    EXPECT_EQ(std::string(buffer), cases[i].expected) << cases[i].value;
+  }
+}
+#endif
 
 TEST_F(PipelineTest, ASectionNameTooLongToSelectIsLeftOut) {
   const std::string longName(300, 'a');
