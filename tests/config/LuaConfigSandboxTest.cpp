@@ -10,6 +10,7 @@
 #include "config/LuaConfig.h"
 #include "LuaConfigTestSupport.h"
 #include "support/CollidingLiterals.h"
+#include "support/LuaLiteral.h"
 #include "support/SystemSkips.h"
 
 namespace {
@@ -29,12 +30,12 @@ TEST_F(LuaConfigSandboxTest, LibrariesOutsideTheConfigurationAreUnreachable) {
   const std::string marker = m_folder / "marker";
   const std::string attempts[] = {
       "os.execute('touch " + marker + "')",
-      "io.open('" + marker + "', 'w')",
+      "io.open(" + LuaLiteral(marker) + ", 'w')",
       "require('io')",
       "loadstring('x = 1')()",
       "load(function() return nil end)",
-      "dofile('" + marker + "')",
-      "loadfile('" + marker + "')",
+      "dofile(" + LuaLiteral(marker) + ")",
+      "loadfile(" + LuaLiteral(marker) + ")",
       "getfenv(0).x = 1",
       "setfenv(1, {})",
       "setmetatable({}, {})",
@@ -82,7 +83,7 @@ TEST_F(LuaConfigSandboxTest, PrecompiledChunksAreRefused) {
   EXPECT_TRUE(Logged(m_log, "error: precompiled chunks are not accepted"));
   m_folder.Write("compiled.luac", chunk);
   EXPECT_FALSE(m_config.DoFile(ToolPath("compiled.luac").c_str()));
-  ASSERT_TRUE(RunText(m_config, "r = dofilepath('" + ToolPath("compiled.luac") + "')"));
+  ASSERT_TRUE(RunText(m_config, "r = dofilepath(" + LuaLiteral(ToolPath("compiled.luac")) + ")"));
   double r = -1;
   EXPECT_TRUE(m_config.GetNumber("r", r));
   EXPECT_EQ(r, 0);
@@ -149,7 +150,7 @@ TEST_F(LuaConfigSandboxTest, ParsingStopsAtTheTimeLimit) {
   constexpr double kBudget = 0.1;
   m_folder.Write("control.arciv", CollidingLiteralsProject(kBytes, false));
   m_folder.Write("colliding.arciv", CollidingLiteralsProject(kBytes, true));
-  m_folder.Write("nested.arciv", "dofilepath('" + ToolPath("colliding.arciv") + "') after = 1");
+  m_folder.Write("nested.arciv", "dofilepath(" + LuaLiteral(ToolPath("colliding.arciv")) + ") after = 1");
 
   // The fixture shows the fault: with the programs' budget the colliding file parses to
   // the end, many times slower than the control.
@@ -186,10 +187,11 @@ TEST_F(LuaConfigSandboxTest, ScriptsReachFilesOnlyThroughAliases) {
   // Read without blocking, and refused: it is no regular file. (Missing where there are no FIFOs.)
   if (!kOnWindows) m_folder.MakeFifo("fifo.lua");
   const std::string raw = m_folder / "data.lua";
-  const std::string script = "raw = dofilepath('" + raw + "') rawExists = fileexist('" + raw + "') tool = fileexist('" +
-                             ToolPath("data.lua") + "') long = 'Tool:' for i = 1, 400 do long = long .. 'a' end " +
+  const std::string script = "raw = dofilepath(" + LuaLiteral(raw) + ") rawExists = fileexist(" + LuaLiteral(raw) +
+                             ") tool = fileexist(" + LuaLiteral(ToolPath("data.lua")) +
+                             ") long = 'Tool:' for i = 1, 400 do long = long .. 'a' end " +
                              "longRun = dofilepath(long) longExists = fileexist(long) zero = fileexist('Tool:x\\0y') " +
-                             "fifo = dofilepath('" + ToolPath("fifo.lua") + "')";
+                             "fifo = dofilepath(" + LuaLiteral(ToolPath("fifo.lua")) + ")";
   ASSERT_TRUE(RunText(m_config, script));
   const struct {
     const char* name;
@@ -206,7 +208,7 @@ TEST_F(LuaConfigSandboxTest, ScriptsReachFilesOnlyThroughAliases) {
 
 TEST_F(LuaConfigSandboxTest, FilesRunningThemselvesStopAtALimit) {
   const std::string self = ToolPath("self.lua");
-  m_folder.Write("self.lua", "depth = (depth or 0) + 1 dofilepath('" + self + "')");
+  m_folder.Write("self.lua", "depth = (depth or 0) + 1 dofilepath(" + LuaLiteral(self) + ")");
   EXPECT_TRUE(m_config.DoFile(self.c_str()));
   double depth = 0;
   EXPECT_TRUE(m_config.GetNumber("depth", depth));

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "LuaConfigTestSupport.h"
+#include "support/LuaLiteral.h"
 
 namespace {
 
@@ -217,10 +218,11 @@ TEST_F(LuaConfigTest, RegisteredFunctionsWork) {
   m_folder.Write("inner.lua", "inner = 'ran'");
   m_folder.Write("file.txt", "x");
   m_folder.MakeFolder("folder");
-  const std::string script = "ran = dofilepath('" + ToolPath("inner.lua") + "') missing = dofilepath('" +
-                             ToolPath("none.lua") + "') file = fileexist('" + ToolPath("file.txt") +
-                             "') folder = fileexist('" + ToolPath("folder") + "') none = fileexist('" +
-                             ToolPath("none.txt") + "') _ALERT('hello') num = tonumber('2.5') text = tostring(5)";
+  const std::string script =
+      "ran = dofilepath(" + LuaLiteral(ToolPath("inner.lua")) + ") missing = dofilepath(" +
+      LuaLiteral(ToolPath("none.lua")) + ") file = fileexist(" + LuaLiteral(ToolPath("file.txt")) +
+      ") folder = fileexist(" + LuaLiteral(ToolPath("folder")) + ") none = fileexist(" +
+      LuaLiteral(ToolPath("none.txt")) + ") _ALERT('hello') num = tonumber('2.5') text = tostring(5)";
   ASSERT_TRUE(RunText(m_config, script));
   const struct {
     const char* name;
@@ -292,7 +294,7 @@ TEST_F(LuaConfigTest, GlobalsHoldingFunctionsKeepThem) {
     EXPECT_STREQ(out, "ok") << c.script;
   }
   // Chunks run by dofilepath obey the same rule.
-  ASSERT_TRUE(RunText(m_config, "dofilepath('" + ToolPath("inner.lua") + "')"));
+  ASSERT_TRUE(RunText(m_config, "dofilepath(" + LuaLiteral(ToolPath("inner.lua")) + ")"));
   EXPECT_EQ(m_config.GetType("tonumber"), LuaConfig::LT_Function);
   EXPECT_TRUE(m_log.Texts().empty());
 }
