@@ -6,6 +6,7 @@
 
 #include "config/LuaConfig.h"
 #include "config/LuaConfigWriter.h"
+#include "support/SystemSkips.h"
 #include "support/TempFolder.h"
 #include "LuaConfigTestSupport.h"
 
@@ -151,6 +152,7 @@ TEST_F(LuaConfigWriterTest, TableInsideItselfIsWrittenOnce) {
 }
 
 TEST_F(LuaConfigWriterTest, StockInterpreterReadsBackWhatWasWritten) {
+  SKIP_ON_WINDOWS(kNoStockLua);
   // Every value below must come back unchanged when the written file runs.
   const std::string data = R"(
     Archive = {
