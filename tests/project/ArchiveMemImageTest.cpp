@@ -20,7 +20,7 @@ class ProjectTest : public testing::Test {
     m_folder.MakeFolder("R");
     EXPECT_TRUE(m_image.CreateTOC("Data", "Data", m_folder / "R", m_prompt));
   }
-  std::string Root(const std::string& rest = "") const { return m_folder / "R" + "/" + rest; }
+  std::string Root(const std::string& rest = "") const { return m_folder / ("R/" + rest); }
   std::string Tree() { return DumpTree(m_image.GetTOC(0)->m_rootFolder); }
 
   TempFolder m_folder;

@@ -10,6 +10,7 @@
 
 #include "config/LuaConfig.h"
 #include "project/ProjectFileFixture.h"
+#include "support/LuaLiteral.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ TEST_F(ProjectFileLoadTest, LayoutTypesNumbersAndLimits) {
       {"a folder inside itself", kNoFolders, "Folders = {[0] = d}", FolderChain("d", 3) + "d.Folders[0] = d\n", false},
       {"one folder twice", kNoFolders, "Folders = {[0] = d, [1] = d}", FolderChain("d", 1), false},
       {"os.execute", "", "", "os.execute('touch " + marker + "')\n", false},
-      {"io.open", "", "", "io.open('" + marker + "', 'w')\n", false},
+      {"io.open", "", "", "io.open(" + LuaLiteral(marker) + ", 'w')\n", false},
       {"an assignment to print", "", "", "print = 5\n", true},
       {"a runaway string after the project", "\n}\n", "\n}\nlocal s = 'x' for i = 1, 30 do s = s .. s end\n", "",
        false},

@@ -37,9 +37,12 @@ TEST_F(ProjectFileSaveTest, ASaveReplacesTheEarlierFileWithItsPermissions) {
   const std::string path = m_folder.Write("p.arciv", kEarlier);
   const fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
   fs::permissions(path, ownerOnly);
+  // Windows keeps no more of them than whether the file may be written.
+  const fs::perms kept = fs::status(path).permissions();
+  ASSERT_EQ(kept, kOnWindows ? fs::perms(0666) : ownerOnly);
   const ArchiveMemImage image = SampleProject();
   ASSERT_TRUE(ProjectFileIO::SaveProjectFile(image, path));
-  EXPECT_EQ(fs::status(path).permissions(), ownerOnly);
+  EXPECT_EQ(fs::status(path).permissions(), kept);
   ArchiveMemImage loaded;
   ASSERT_TRUE(ProjectFileIO::LoadProjectFile(loaded, path));
   EXPECT_TRUE(loaded == image);

@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "config/LuaConfig.h"
+#include "host/HostPath.h"
 #include "project/ProjectFileFixture.h"
 #include "project/ProjectTreeDump.h"
+#include "support/PathText.h"
+#include "support/SystemSkips.h"
 
 namespace {
 
@@ -111,9 +114,11 @@ std::string SampleWithRoot(const std::string& root) {
   std::string text;
   size_t done = 0;
   for (auto it = std::sregex_iterator(sample.begin(), sample.end(), path); it != std::sregex_iterator(); ++it) {
-    std::string rest = (*it)[1];
-    std::replace(rest.begin(), rest.end(), '\\', '/');
-    text += sample.substr(done, size_t(it->position()) - done) + '"' + root + rest + '"';
+    std::string full = (*it)[1];
+    std::replace(full.begin(), full.end(), '\\', '/');
+    full = root + HostForm(full);
+    const bool brackets = full.find('\\') != std::string::npos;
+    text += sample.substr(done, size_t(it->position()) - done) + (brackets ? "[[" + full + "]]" : '"' + full + '"');
     done = size_t(it->position() + it->length());
   }
   return text + sample.substr(done);
@@ -227,15 +232,18 @@ TEST_F(ProjectFileTest, TheExampleLoadsBackIntoTheSameModelWithoutReadingTheDisk
 TEST_F(ProjectFileTest, OrderSizesAndOverridesSurviveARoundTrip) {
   ArchiveMemImage image = SampleProject();
   ProjectTOC& second = image.AppendTOC();
-  second = {"Second", "Data", "/z/", {"", "/z/", {}, {}}, {{"*.bin", 5, 2000000000, 1}, {"*.a", -7, -1, 2}}};
+  const std::string z = HostForm("/z/");
+  second = {"Second", "Data", z, {"", z, {}, {}}, {{"*.bin", 5, 2000000000, 1}, {"*.a", -7, -1, 2}}};
   for (const char* name : {"b", "a", "c", "B"})
-    second.m_rootFolder.m_folders.push_back({name, std::string("/z/") + name + "/", {}, {}});
+    second.m_rootFolder.m_folders.push_back({name, z + name + host::kSeparator, {}, {}});
   for (int i = 0; i < 12; ++i) {
     const std::string name = "f" + std::to_string(11 - i);
-    second.m_rootFolder.m_folders[1].m_files.push_back({name, "/z/a/" + name, i % 4 - 1, uint32_t(i) * 0x15555555u});
+    second.m_rootFolder.m_folders[1].m_files.push_back({name, z + HostForm("a/") + name, i % 4 - 1,
+                                                        uint32_t(i) * 0x15555555u});
   }
   const std::string odd = "x \"q\" \\ y";
-  second.m_rootFolder.m_folders[2].m_folders.push_back({"deep", "/z/c/deep/", {{odd, "/z/c/deep/" + odd, 2, 0}}, {}});
+  const std::string deep = z + HostForm("c/deep/");
+  second.m_rootFolder.m_folders[2].m_folders.push_back({"deep", deep, {{odd, deep + odd, 2, 0}}, {}});
   const std::string path = m_folder / "p.arciv";
   ASSERT_TRUE(ProjectFileIO::SaveProjectFile(image, path));
   ArchiveMemImage loaded;
@@ -246,6 +254,7 @@ TEST_F(ProjectFileTest, OrderSizesAndOverridesSurviveARoundTrip) {
 }
 
 TEST_F(ProjectFileTest, TheStockInterpreterReadsTheSameValues) {
+  SKIP_ON_WINDOWS(kNoStockLua);
   const std::string path = m_folder / "sample.arciv";
   const std::string saved = WithoutCarriageReturns(SavedText(SampleProject(), path));
   const std::string script = m_folder.Write("dump.lua", R"(

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "host/HostPath.h"
 #include "project/ProjectFolder.h"
 
 // The tree in one line, "file sub/{file sub/{...}}" in list order, while checking
@@ -15,7 +16,7 @@ inline std::string DumpTree(const ProjectFolder& folder) {
     dump += (dump.empty() ? "" : " ") + file.m_name;
   }
   for (const ProjectFolder& sub : folder.m_folders) {
-    EXPECT_EQ(sub.m_fullpath, folder.m_fullpath + sub.m_name + "/");
+    EXPECT_EQ(sub.m_fullpath, folder.m_fullpath + sub.m_name + host::kSeparator);
     dump += (dump.empty() ? "" : " ") + sub.m_name + "/{" + DumpTree(sub) + "}";
   }
   return dump;

@@ -18,17 +18,18 @@
 #include "project/FeedWriter.h"
 #include "project/ProjectFileFixture.h"
 #include "project/ProjectTreeDump.h"
+#include "support/PathText.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 void SetTime(const std::string& path, int64_t seconds) {
-  fs::last_write_time(path, std::chrono::file_clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds{seconds}}));
+  fs::last_write_time(NativePath(path), std::chrono::file_clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds{seconds}}));
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+  std::ofstream(NativePath(path), std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
 // Builds the project into path as the build command does; the writer's last text on failure.
@@ -232,7 +233,7 @@ TEST_F(UnbuildTest, TheProjectHoldsEveryFileWithItsStorageTypeInTheOrderOfTheDat
   const std::string destination = m_folder / "out";
   const Unbuild unbuild(*archive, destination);
 
-  EXPECT_EQ(unbuild.GetProjectPath(), destination + "/game.arciv");
+  EXPECT_EQ(unbuild.GetProjectPath(), destination + HostForm("/game.arciv"));
   EXPECT_EQ(unbuild.GetTOCFolders(), (std::vector<std::string>{"Data", "Data (2)"}));
   const ArchiveMemImage& image = unbuild.GetImage();
   EXPECT_EQ(image.GetArchiveName(), "Game Data");
@@ -240,7 +241,7 @@ TEST_F(UnbuildTest, TheProjectHoldsEveryFileWithItsStorageTypeInTheOrderOfTheDat
   const ProjectTOC& data = *image.GetTOC(0);
   EXPECT_EQ(data.m_name, "Data");
   EXPECT_EQ(data.m_alias, "Game");
-  EXPECT_EQ(data.m_rootPath, destination + "/Data/");
+  EXPECT_EQ(data.m_rootPath, destination + HostForm("/Data/"));
   EXPECT_EQ(data.m_storageRules, StorageRule::DefaultRules());
   // Folders come in the order of their first file; every file has its own storage type.
   EXPECT_EQ(DumpTree(data.m_rootFolder), "readme.txt art/{b.tga a.tga} scripts/{ai.lua}");
@@ -249,7 +250,7 @@ TEST_F(UnbuildTest, TheProjectHoldsEveryFileWithItsStorageTypeInTheOrderOfTheDat
     files.push_back(file.m_name + " " + std::to_string(file.m_storage) + " " + std::to_string(file.m_size));
   });
   EXPECT_EQ(files, (std::vector<std::string>{"readme.txt 0 1", "b.tga 1 100", "a.tga 1 0", "ai.lua 2 300"}));
-  EXPECT_EQ(image.GetTOC(1)->m_rootPath, destination + "/Data (2)/");
+  EXPECT_EQ(image.GetTOC(1)->m_rootPath, destination + HostForm("/Data (2)/"));
   EXPECT_EQ(DumpTree(image.GetTOC(1)->m_rootFolder), "readme.txt");
 }
 
@@ -296,7 +297,8 @@ TEST_F(UnbuildTest, AnExtractedFileThatWouldReplaceTheArchiveIsNamed) {
   image.SetArchiveName("Self");
   ASSERT_TRUE(image.CreateTOC("Data", "Data", m_folder / "src", m_prompt));
   ASSERT_EQ(image.AddProjectFile(0, m_folder / "src/mod.big"), ArchiveMemImage::AddFile_Added);
-  const std::string archivePath = m_folder.MakeFolder("dest/Data") + "/mod.big";
+  const std::string archivePath = m_folder / "dest/Data/mod.big";
+  m_folder.MakeFolder("dest/Data");
   ASSERT_EQ(Build(image, archivePath), "");
   const std::unique_ptr<Archive> archive = OpenArchive(archivePath);
   ASSERT_TRUE(archive);
