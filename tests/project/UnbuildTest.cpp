@@ -281,12 +281,15 @@ TEST_F(UnbuildTest, TOCsWhoseNamesClashOrCannotBeFolderNamesGetFoldersOfTheirOwn
   const std::vector<ImageTOC> tocs = {
       {"Data", "A", {{"x.txt", "1"}}},    {"data", "B", {{"x.txt", "2"}}},  {"a/b:c*", "C", {{"x.txt", "3"}}},
       {"mod.arciv", "D", {{"x.txt", "4"}}}, {"..", "E", {{"x.txt", "5"}}},   {"Data", "F", {{"x.txt", "6"}}},
+      {"con", "G", {{"x.txt", "7"}}},       {"Nul .txt", "H", {{"x.txt", "8"}}}, {"COM1", "I", {{"x.txt", "9"}}},
+      {"lpt9.a.b", "J", {{"x.txt", "10"}}}, {"CONSOLE", "K", {{"x.txt", "11"}}}, {"COM0", "L", {{"x.txt", "12"}}},
   };
   const std::string original = m_folder / "mod.big";
   WriteBytes(original, ArchiveImage::Compose(tocs).bytes);
   ASSERT_EQ(RoundTrip(original), "");
   const std::string out = m_folder / "unbuilt";
-  const std::vector<std::string> folders = {"Data", "data (2)", "a_b_c_", "mod.arciv (2)", "__", "Data (3)"};
+  const std::vector<std::string> folders = {"Data",      "data (2)",  "a_b_c_",  "mod.arciv (2)", "__",      "Data (3)",
+                                           "_con",      "_Nul .txt", "_COM1",   "_lpt9.a.b",     "CONSOLE", "COM0"};
   for (size_t i = 0; i < folders.size(); ++i) EXPECT_EQ(ReadWholeFile(out + "/" + folders[i] + "/x.txt"), std::to_string(i + 1));
   EXPECT_EQ(Describe(m_folder / "rebuilt.big"), Describe(original));
 }
