@@ -86,14 +86,15 @@ void Pipeline::Shutdown() {
 
 std::string Pipeline::LocateIni(const char* module) {
   dbAssert(module != NULL && *module != '\0');
+  // Up to the root of the program's drive or share, and no further: above a share
+  // lie a server's name and the current drive.
   std::string folder = host::FolderOf(host::AbsolutePath(module));
-  if (!folder.empty()) folder.pop_back();
+  const size_t root = host::RootLength(folder);
   for (;;) {
-    const std::string candidate = folder + host::kSeparator + kIniName;
+    const std::string candidate = folder + kIniName;
     if (host::PathExists(candidate)) return candidate;
-    const size_t cut = folder.find_last_of(host::kSeparator);
-    if (cut == std::string::npos) break;
-    folder.resize(cut);
+    if (folder.size() <= root) break;
+    folder = host::FolderOf(std::string_view(folder).substr(0, folder.size() - 1));
   }
   // An installed program finds the file in its data folder.
   const std::string dataFolder = InstalledDataFolder(module);
