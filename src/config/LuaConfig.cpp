@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 #include "config/LuaConfigEntry.h"
 #include "host/HostFile.h"
+#include "host/Process.h"
 #include "host/ScopedClassicLocale.h"
 #include "config/LuaConfigNatives.h"
 #include "config/LuaConfigWriter.h"
@@ -81,12 +81,12 @@ void CreateEnvironment(lua_State* L) {
 // Processor time of the outermost run against its limit, which covers parsing as much
 // as running.
 struct TimeBudget {
-  std::clock_t started = 0;
+  double started = 0;
   double seconds = LuaConfig::kTimeLimit;
 
   using Text = char[64];
 
-  bool Spent() const { return double(std::clock() - started) > seconds * CLOCKS_PER_SEC; }
+  bool Spent() const { return host::ProcessorSeconds() - started > seconds; }
   const char* Describe(Text& text) const {
     std::snprintf(text, sizeof text, "script runs longer than %g seconds", seconds);
     return text;
@@ -222,7 +222,7 @@ bool LuaConfig::Impl::Run(const char* data, size_t size) {
   }
   if (m_runDepth++ == 0) {
     m_ticks = 0;
-    m_budget.started = std::clock();
+    m_budget.started = host::ProcessorSeconds();
     m_mem.SetLimit(kScriptMemoryLimit);
     m_mem.SetBlockLimit(kBlockLimit);
   }

@@ -49,6 +49,10 @@ void IgnoreBrokenPipes();
 // order. -1 when that cannot be arranged.
 int RedirectTerminationSignals();
 
+// Processor time the process has spent so far, in seconds: what a time limit on work
+// counts, so that a busy machine does not cut the work short.
+double ProcessorSeconds();
+
 struct SystemDescription {
   std::string osName;  // kernel name
   int majorVersion = 0;

@@ -2,12 +2,12 @@
 
 #include <lua5.1/lua.hpp>
 
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <utility>
 
 #include "config/LuaConfig.h"
+#include "host/Process.h"
 #include "LuaConfigTestSupport.h"
 #include "support/CollidingLiterals.h"
 #include "support/LuaLiteral.h"
@@ -123,9 +123,9 @@ TEST_F(LuaConfigSandboxTest, SlowInstructionsStopAtTheTimeLimit) {
     SCOPED_TRACE(script);
     ScopedSink<42> log;
     LuaConfig config("");
-    const std::clock_t start = std::clock();
+    const double start = host::ProcessorSeconds();
     EXPECT_FALSE(RunText(config, script));
-    const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+    const double seconds = host::ProcessorSeconds() - start;
     EXPECT_GE(seconds, LuaConfig::kTimeLimit);
     EXPECT_LT(seconds, LuaConfig::kTimeLimit + 3);
     bool found = false;
@@ -138,9 +138,9 @@ TEST_F(LuaConfigSandboxTest, SlowInstructionsStopAtTheTimeLimit) {
 
 // Processor seconds that DoFile of path takes, and whether it loaded.
 std::pair<bool, double> TimedDoFile(LuaConfig& config, const std::string& path) {
-  const std::clock_t start = std::clock();
+  const double start = host::ProcessorSeconds();
   const bool loaded = config.DoFile(path.c_str());
-  return {loaded, double(std::clock() - start) / CLOCKS_PER_SEC};
+  return {loaded, host::ProcessorSeconds() - start};
 }
 
 // The budget covers parsing, where a few hundred kilobytes of literals that collide in

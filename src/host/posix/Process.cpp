@@ -126,6 +126,8 @@ int WaitForExit(int pid) {
 
 void IgnoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
 
+double ProcessorSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
+
 SystemDescription DescribeSystem() {
   SystemDescription description;
   struct utsname names {};

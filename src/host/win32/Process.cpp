@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include <atomic>
+#include <cstdint>
 
 namespace host {
 
@@ -115,6 +116,14 @@ int RedirectTerminationSignals() {
 }
 
 // GetVersionEx caps its answer for programs without a compatibility manifest.
+// The C runtime's clock() counts elapsed time here, not processor time.
+double ProcessorSeconds() {
+  FILETIME created, exited, kernel, user;
+  if (!::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
+  const auto ticks = [](const FILETIME& t) { return (uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+  return double(ticks(kernel) + ticks(user)) / 1e7;  // 100 ns units
+}
+
 SystemDescription DescribeSystem() {
   SystemDescription description;
   description.osName = "Windows";
