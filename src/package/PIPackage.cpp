@@ -412,7 +412,7 @@ bool PIPackage::DoFillFileInfo(const std::u16string& name, const std::u16string&
       host::HasControlCharacter(std::u16string_view(folder)))
     return false;
   std::u16string recordFolder = WithTrailingBackslash(folder);
-  std::replace(recordFolder.begin(), recordFolder.end(), static_cast<char16_t>(host::kSeparator), u'\\');
+  std::replace(recordFolder.begin(), recordFolder.end(), u'/', u'\\');
   if (sourcePath.size() > host::kMaxPath || recordFolder.size() + name.size() > host::kMaxPath) return false;
   const std::string source = ToHostPath(sourcePath);
   const int64_t size = host::FileSizeOf(source);

@@ -9,6 +9,7 @@
 
 #include "configfile/ExtractorConfigFile.h"
 #include "host/FileSystem.h"
+#include "host/HostFile.h"
 #include "host/HostPath.h"
 #include "host/NewFile.h"
 #include "host/WideText.h"
@@ -255,12 +256,15 @@ bool FillFiles(const PackageDescription& d, Filling& filling) {
     if (host::IsFolder(path)) {
       const std::u16string base = recordFolder.empty() ? recordFolder : JoinPathName(recordFolder, u"");
       if (!AddFolder(filling, path, base, visited)) return false;
-    } else if (host::PathExists(path)) {
-      if (!host::IsRegularFile(path)) return filling.Fail(Where(section, "source") + " is not a regular file: " + path);
-      if (!AddFile(filling, path, recordFolder)) return false;
-    } else {
-      return filling.Fail(Where(section, "source") + " not found: " + path);
+      continue;
     }
+    // Told by opening it, as packing will: on Windows "nul" in any folder is the null
+    // device, which a look-up takes for no file at all.
+    const host::OpenResult opened = host::File().Open(path, host::Disposition::ReadExisting);
+    if (opened == host::OpenResult::NotFound) return filling.Fail(Where(section, "source") + " not found: " + path);
+    if (opened == host::OpenResult::NotRegular)
+      return filling.Fail(Where(section, "source") + " is not a regular file: " + path);
+    if (!AddFile(filling, path, recordFolder)) return false;
   }
   if (filling.package.Files().empty() && !filling.package.HasInfoFile())
     return filling.Fail("the description names no file to pack");

@@ -23,12 +23,12 @@ bool HasDrive(std::u16string_view path) { return path.size() > 1 && path[1] == u
 
 }  // namespace
 
-bool IsPathSeparator(char16_t c) { return c == u'\\' || c == static_cast<char16_t>(host::kSeparator); }
+bool IsPathSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 
 bool IsValidPathName(std::u16string_view original) {
   if (original.empty()) return true;
   std::u16string path(original);
-  std::replace(path.begin(), path.end(), static_cast<char16_t>(host::kSeparator), u'\\');
+  std::replace(path.begin(), path.end(), u'/', u'\\');
 
   if (path.find_first_of(u"/?\"<>|*") != std::u16string::npos) return false;
   if (Contains(path, u"...") || Contains(path, u"\\\\\\") || Contains(path, u" \\") || Contains(path, u"\\ ")) {

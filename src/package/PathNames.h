@@ -4,8 +4,8 @@
 #include <string_view>
 
 // Rules for the folders, destinations and names a package uses. Record folders keep
-// '\' as their separator; destinations are host paths, where '/' (this host's
-// separator) separates as well, so both count as a backslash below.
+// '\' as their separator; destinations are host paths, where '/' separates as well
+// (on every system: Windows takes both), so both count as a backslash below.
 namespace PackerInternalInfo {
 
 // The package's path rule for folders and destinations; an empty path is valid.
@@ -22,7 +22,7 @@ bool IsPathSeparator(char16_t c);
 std::u16string RecordPath(std::u16string_view folder, std::u16string_view name);
 // folder + name, with a backslash between them when the folder does not end in one.
 std::u16string JoinPathName(std::u16string_view folder, std::u16string_view name);
-// The form the host opens: UTF-8 with '/' separators.
+// The form the host opens: UTF-8 with the host's separators.
 std::string ToHostPath(std::u16string_view path);
 
 }  // namespace PackerInternalInfo

@@ -283,7 +283,7 @@ TEST_F(CliFixture, StatisticsOfAnArchiveStoringLessThanAKilobyte) {
 }
 
 TEST_F(CliFixture, ProjectsThatCannotBeBuiltFailWithTheReasonAndKeepDiagnosticsInTheLog) {
-  const std::string details = " (details in " + (m_scratch / "state/parcelwright/warnings.log") + ")";
+  const std::string details = " (details in " + ShownWarningsLog() + ")";
   const std::vector<std::pair<std::string, std::string>> projects = {
       {"Archive = { ArchiveHeader = { ArchiveName = \"E\" }, TOCList = { } }\n", "has no Table of Contents"},
       {"Archive = { ArchiveHeader = { } }\n",

@@ -27,6 +27,15 @@ CliResult CliFixture::RunCli(const std::vector<std::string>& args, const std::st
   return RunProgram(ProgramUnderTest(), args, folder, m_scratch.Path(), assignments, stdoutTarget);
 }
 
+std::string CliFixture::ShownWarningsLog() const {
+  if (ProgramRunsOnWindows()) return WineLocalAppData() + "\\parcelwright\\warnings.log";
+  return m_scratch / "state/parcelwright/warnings.log";
+}
+
+std::string CliFixture::WarningsLog() const {
+  return ReadWholeFile(ProgramRunsOnWindows() ? WineLocalPath(ShownWarningsLog()) : ShownWarningsLog());
+}
+
 void CliFixture::BuildSample(const std::vector<std::string>& environment) const {
   const CliResult init = Run({"init", "sample.arciv", "--name", "Sample", "--toc", "Data", "Data", "src"});
   ASSERT_EQ(init.exitCode, 0) << init.err;

@@ -20,11 +20,15 @@ class CliFixture : public ::testing::Test {
   CliResult Run(const std::vector<std::string>& args, const std::vector<std::string>& environment = {}) const {
     return RunCli(args, m_work.Path(), environment);
   }
-  // The built tool in folder, its warnings log in the scratch folder's "state".
+  // The built tool in folder, told to keep its warnings log in the scratch folder's "state".
   CliResult RunCli(const std::vector<std::string>& args, const std::string& folder,
                    const std::vector<std::string>& environment = {}, const std::string& stdoutTarget = "") const;
-  // The tool's warnings log of its last run.
-  std::string WarningsLog() const { return m_scratch.Read("state/parcelwright/warnings.log"); }
+  // The tool's warnings log as the tool names it: in the scratch folder's "state", or,
+  // for a Windows program, below the Wine user's local application data (Wine sets
+  // the variable itself, so it cannot point elsewhere).
+  std::string ShownWarningsLog() const;
+  // The log of the tool's last run.
+  std::string WarningsLog() const;
   // init and build of the source tree into "sample.big"; fails the test on error.
   void BuildSample(const std::vector<std::string>& environment = {}) const;
 

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <filesystem>
@@ -28,6 +29,33 @@ std::string ShownPath(const std::string& path) {
   std::replace(shown.begin(), shown.end(), '/', '\\');
   return shown;
 }
+
+namespace {
+
+// What a shell command writes to standard output, without the line end.
+std::string OutputOf(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    ::pclose(pipe);
+  }
+  while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
+  return output;
+}
+
+}  // namespace
+
+const std::string& WineLocalAppData() {
+  static const std::string folder = OutputOf("wine cmd /c echo %LOCALAPPDATA% </dev/null 2>/dev/null");
+  return folder;
+}
+
+std::string WineLocalPath(const std::string& windowsPath) {
+  return OutputOf("winepath -u " + ShellQuote(windowsPath) + " </dev/null 2>/dev/null");
+}
+
+int SelfKilledExitCode() { return ProgramRunsOnWindows() ? 9 : 128 + 9; }
 
 std::string ShellQuote(const std::string& text) {
   std::string quoted = "'";

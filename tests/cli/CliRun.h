@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "support/SystemSkips.h"
+
 // What one run of a program gave.
 struct CliResult {
   int exitCode = -1;  // 128 + the signal when a signal ended it
@@ -27,6 +29,18 @@ bool ProgramRunsOnWindows();
 // An absolute path as the program under test shows it: under Wine, on drive Z: with
 // backslashes.
 std::string ShownPath(const std::string& path);
+// The Windows path of the Wine user's local application data, where a Windows program
+// keeps its state whatever the environment says; and where a Windows path lies here.
+const std::string& WineLocalAppData();
+std::string WineLocalPath(const std::string& windowsPath);
+// The exit code of a program that killed itself: SIGKILL's, or the code a Windows
+// program terminated itself with.
+int SelfKilledExitCode();
+
+// Skips a test whose fixture the Windows program cannot meet as Windows would; the
+// reason is one of support/SystemSkips.h.
+#define SKIP_FOR_WINDOWS_PROGRAM(reason) \
+  if (ProgramRunsOnWindows()) GTEST_SKIP() << (reason)
 
 // Single quotes around text, for the shell.
 std::string ShellQuote(const std::string& text);

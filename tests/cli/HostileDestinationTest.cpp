@@ -46,6 +46,10 @@ struct Case {
 // their contents, which keeps failure reports short.
 using Tree = std::map<std::string, size_t>;
 
+// Under Wine the Windows program meets a Unix link as what it leads to, and Windows
+// has no FIFOs: of the fixtures, it meets only the read-only file as Windows would.
+bool ProgramMeets(Planted planted) { return !ProgramRunsOnWindows() || planted == Planted::ReadOnlyFile; }
+
 Tree PlainFiles(const std::string& folder) {
   Tree files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
@@ -86,6 +90,7 @@ TEST_F(HostileDestinationTest, ExtractFollowsNoLinkAndReplacesWhatStandsAtAName)
       {Planted::ReadOnlyFile, "readme.txt", {}},
   };
   for (const Case& c : cases) {
+    if (!ProgramMeets(c.planted)) continue;
     SCOPED_TRACE(std::string(Describe(c.planted)) + " at " + c.name);
     TempFolder temp;
     const HostileDestination dest(temp, c.planted, c.name);
@@ -123,6 +128,7 @@ TEST_F(HostileDestinationTest, UnpackFollowsNoLinkForFilesVersionFileOrShortcut)
       {Planted::DanglingLink, "Links/Sample.desktop", {}},
   };
   for (const Case& c : cases) {
+    if (!ProgramMeets(c.planted)) continue;
     SCOPED_TRACE(std::string(Describe(c.planted)) + " at " + c.name);
     TempFolder temp;
     const HostileDestination dest(temp, c.planted, c.name, kNewerVersion);
@@ -134,10 +140,13 @@ TEST_F(HostileDestinationTest, UnpackFollowsNoLinkForFilesVersionFileOrShortcut)
     }
     Tree tree = PlainFiles(dest.Path());
     if (c.failing.empty()) {
+      // Read once known to be plain: a FIFO left in place would block the read for ever.
+      ASSERT_EQ(tree.count("Version/mod.ver") + tree.count("Links/Sample.desktop"), 2u) << "both plain files";
       EXPECT_NE(ReadWholeFile(dest.At("Version/mod.ver")).find("version=1.2.3"), std::string::npos)
           << "written, never read";
       EXPECT_NE(ReadWholeFile(dest.At("Links/Sample.desktop")).find("Tiny.txt"), std::string::npos);
-      EXPECT_EQ(tree.erase("Version/mod.ver") + tree.erase("Links/Sample.desktop"), 2u) << "both plain files";
+      tree.erase("Version/mod.ver");
+      tree.erase("Links/Sample.desktop");
       EXPECT_FALSE(fs::is_symlink(dest.At(c.name))) << "replaced";
       if (c.name == "readme.txt") {
         EXPECT_TRUE(dest.ReplacedBy(readme));
@@ -151,6 +160,7 @@ TEST_F(HostileDestinationTest, UnpackFollowsNoLinkForFilesVersionFileOrShortcut)
 }
 
 TEST_F(HostileDestinationTest, LinkedFoldersOfTheVersionFileAndShortcutAreNotFollowed) {
+  SKIP_FOR_WINDOWS_PROGRAM(kUnixLinksLookPlain);
   m_work.Write("stub", "#!/bin/sh\n");
   m_work.Write("pkg/mod.ini", kDescription);
   ASSERT_EQ(Run({"pack", "pkg/mod.ini", "-o", "mod.run", "--stub", "stub"}).exitCode, 0);

@@ -32,27 +32,35 @@ class HostileInputTest : public CliFixture {};
 }  // namespace
 
 // A FIFO would block the reader for ever, a device feed it without end: every input
-// must be a regular file, checked on the descriptor it is read through.
+// must be a regular file, checked on the descriptor it is read through. Windows has no
+// FIFOs; there a name such as "nul.big" in any folder is the null device.
 TEST_F(HostileInputTest, InputsThatAreNotRegularFilesAreRefusedWithoutBlocking) {
   BuildSample();
+  const std::string special = ProgramRunsOnWindows() ? "nul" : "fifo";
+  const std::string source = "src/" + special + ".dat";
   m_work.Write("package.ini", kDescription);
-  m_work.Write("fifo-source.ini", "[file:pipe]\nsource = src/pipe.dat\n");
-  for (const char* fifo : {"fifo.big", "fifo.arciv", "fifo.ini", "fifo.stub", "fifo.setup", "src/pipe.dat"})
-    m_work.MakeFifo(fifo);
+  m_work.Write("special-source.ini", "[file:pipe]\nsource = " + source + "\n");
+  if (!ProgramRunsOnWindows()) {
+    for (const std::string& fifo : {special + ".big", special + ".arciv", special + ".ini", special + ".stub",
+                                    special + ".setup", source})
+      m_work.MakeFifo(fifo);
+  }
   const struct {
     std::vector<std::string> args;
     std::string error;
   } cases[] = {
-      {{"list", "fifo.big"}, "fifo.big: Error loading archive. Not a regular file."},
-      {{"test", "fifo.big"}, "fifo.big: Error loading archive. Not a regular file."},
-      {{"extract", "fifo.big", "out"}, "fifo.big: Error loading archive. Not a regular file."},
-      {{"build", "fifo.arciv", "-o", "x.big"}, ShownPath(Path("fifo.arciv")) + ": cannot load the project. Not a regular file."},
-      {{"pack", "fifo.ini", "-o", "setup"}, "fifo.ini: cannot read the package description. Not a regular file."},
-      {{"pack", "package.ini", "-o", "setup", "--stub", "fifo.stub"},
-       "fifo.stub: cannot use the stub program. Not a regular file."},
-      {{"pack", "fifo-source.ini", "-o", "setup"},
-       "fifo-source.ini: [file:pipe] source is not a regular file: " + ShownPath(Path("src/pipe.dat"))},
-      {{"unpack", "fifo.setup", "dest"}, "fifo.setup: cannot read the package. Not a regular file."},
+      {{"list", special + ".big"}, special + ".big: Error loading archive. Not a regular file."},
+      {{"test", special + ".big"}, special + ".big: Error loading archive. Not a regular file."},
+      {{"extract", special + ".big", "out"}, special + ".big: Error loading archive. Not a regular file."},
+      {{"build", special + ".arciv", "-o", "x.big"},
+       ShownPath(Path(special + ".arciv")) + ": cannot load the project. Not a regular file."},
+      {{"pack", special + ".ini", "-o", "setup"},
+       special + ".ini: cannot read the package description. Not a regular file."},
+      {{"pack", "package.ini", "-o", "setup", "--stub", special + ".stub"},
+       special + ".stub: cannot use the stub program. Not a regular file."},
+      {{"pack", "special-source.ini", "-o", "setup"},
+       "special-source.ini: [file:pipe] source is not a regular file: " + ShownPath(Path(source))},
+      {{"unpack", special + ".setup", "dest"}, special + ".setup: cannot read the package. Not a regular file."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);
@@ -64,6 +72,7 @@ TEST_F(HostileInputTest, InputsThatAreNotRegularFilesAreRefusedWithoutBlocking) 
 
 // Special files among the sources are left out with a warning, as missing ones are.
 TEST_F(HostileInputTest, SpecialFilesAmongTheSourcesAreLeftOutWithAWarning) {
+  SKIP_FOR_WINDOWS_PROGRAM(kNoFifos);
   m_work.MakeFifo("src/Sound/pipe.wav");
   const CliResult init = Run({"init", "mod.arciv", "--name", "Mod", "--toc", "Data", "Data", "src"});
   EXPECT_EQ(init.exitCode, 0) << init.err;
@@ -105,7 +114,7 @@ TEST_F(HostileInputTest, AKillBetweenLinkAndRenameLeavesACopyTheNextRunRemoves) 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0]);
     const CliResult killed = Run(c.args, {"PARCELWRIGHT_KILL_BEFORE_RENAME=1"});
-    EXPECT_EQ(killed.exitCode, 128 + 9) << killed.err;
+    EXPECT_EQ(killed.exitCode, SelfKilledExitCode()) << killed.err;
     EXPECT_EQ(Leftovers(Path(c.folder)).size(), 1u);
 
     const CliResult again = Run(c.args);

@@ -13,12 +13,18 @@ using InitTest = CliFixture;
 
 TEST_F(InitTest, NamesEveryFileItLeavesOutAndCountsWhatItAdded) {
   m_work.Write("src/tiny.TXT", "the same name as Tiny.txt, ignoring case");
-  fs::create_symlink(Path("nowhere.txt"), Path("src/Scripts/dangling.lua"));
+  std::string warnings;
+  // Under Wine a dangling Unix link is no file at all.
+  if (!ProgramRunsOnWindows()) {
+    fs::create_symlink(Path("nowhere.txt"), Path("src/Scripts/dangling.lua"));
+    warnings = "warning: File " + Path("src/Scripts/dangling.lua") + " not added. File not found.\n";
+  }
+  warnings += "warning: File " + ShownPath(Path("src/tiny.TXT")) + " not added. Duplicate file.\n";
   const CliResult init = Run({"init", "p.arciv", "--name", "P", "--toc", "Data", "Data", "src"});
   EXPECT_EQ(init.exitCode, 0) << init.err;
-  EXPECT_EQ(init.err, "warning: File " + Path("src/Scripts/dangling.lua") + " not added. File not found.\n" +
-                          "warning: File " + Path("src/tiny.TXT") + " not added. Duplicate file.\n");
-  EXPECT_EQ(init.out, "Created project p.arciv: 1 TOC, 6 files added, 2 left out\n");
+  EXPECT_EQ(init.err, warnings);
+  EXPECT_EQ(init.out, "Created project p.arciv: 1 TOC, 6 files added, " +
+                          std::string(ProgramRunsOnWindows() ? "1" : "2") + " left out\n");
 }
 
 TEST_F(InitTest, StorePatternsComeAheadOfTheDefaultRules) {

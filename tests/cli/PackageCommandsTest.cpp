@@ -65,7 +65,10 @@ TEST_F(PackageCommands, UnpackReproducesTheFilesAndWritesTheVersionFile) {
   const CliResult pack = Pack();
   ASSERT_EQ(pack.exitCode, 0) << pack.err;
   EXPECT_EQ(ReadWholeFile(Path("mod.run")).substr(0, sizeof kStub - 1), kStub);
-  EXPECT_TRUE((fs::status(Path("mod.run")).permissions() & fs::perms::owner_exec) != fs::perms::none);
+  // Windows has no execute bits: it runs a program by its name's extension.
+  if (!ProgramRunsOnWindows()) {
+    EXPECT_TRUE((fs::status(Path("mod.run")).permissions() & fs::perms::owner_exec) != fs::perms::none);
+  }
 
   // The terms are never agreed to on the user's behalf.
   const CliResult unagreed = Run({"unpack", "mod.run", "dest"});
@@ -175,13 +178,16 @@ TEST_F(PackageCommands, BrokenPackagesAndDescriptionsFailWithTheirReason) {
 }
 
 TEST_F(PackageCommands, PackUsesTheCarriedExtractorAndThePackageInstallsItself) {
-  const CliResult pack = Run({"pack", "pkg/mod.ini", "-o", "mod.run"});
+  // The installer of the system the tool runs on, started as that system starts it.
+  const bool windows = ProgramRunsOnWindows();
+  const std::string package = windows ? "setup.exe" : "mod.run";
+  const CliResult pack = Run({"pack", "pkg/mod.ini", "-o", package});
   ASSERT_EQ(pack.exitCode, 0) << pack.err;
-  EXPECT_EQ(ReadWholeFile(Path("mod.run")).substr(0, 4), "\x7f" "ELF");
+  EXPECT_EQ(ReadWholeFile(Path(package)).substr(0, windows ? 2 : 4), windows ? "MZ" : "\x7f" "ELF");
 
   // Unattended, the package asks nothing and opens no window.
-  const std::string command = "cd '" + m_work.Path() + "' && ./mod.run --target installed --accept >'" +
-                              m_scratch / "install.out" + "' 2>&1";
+  const std::string command = "cd '" + m_work.Path() + "' && " + (windows ? "wine " : "") + "./" + package +
+                              " --target installed --accept </dev/null >'" + m_scratch / "install.out" + "' 2>&1";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadWholeFile(m_scratch / "install.out");
   std::map<std::string, std::string> tree = ReadTree(Path("installed"));
@@ -191,20 +197,32 @@ TEST_F(PackageCommands, PackUsesTheCarriedExtractorAndThePackageInstallsItself) 
 }
 
 TEST_F(PackageCommands, PackForChoosesTheCarriedStubOfThatSystem) {
-  const CliResult linux = Run({"pack", "pkg/mod.ini", "-o", "linux.run", "--for", "linux"});
-  ASSERT_EQ(linux.exitCode, 0) << linux.err;
-  EXPECT_EQ(ReadWholeFile(Path("linux.run")).substr(0, 4), "\x7f" "ELF");
-
-  const CliResult windows = Run({"pack", "pkg/mod.ini", "-o", "setup.exe", "--for", "windows"});
-  if (PARCELWRIGHT_CARRIES_WINDOWS_STUB) {
-    ASSERT_EQ(windows.exitCode, 0) << windows.err;
-    EXPECT_EQ(ReadWholeFile(Path("setup.exe")).substr(0, 2), "MZ");
-  } else {
-    EXPECT_EQ(windows.exitCode, 1);
-    EXPECT_NE(windows.err.find("carries no Windows installer stub; install the mingw-w64 cross compiler"),
-              std::string::npos)
-        << windows.err;
-    EXPECT_FALSE(fs::exists(Path("setup.exe")));
+  // The tool always carries its own system's stub; the Linux build carries the Windows
+  // one when it was built with the cross compiler, the Windows build never the Linux one.
+  const bool windowsProgram = ProgramRunsOnWindows();
+  const struct {
+    const char* system;
+    const char* output;
+    std::string start;
+    bool carried;
+    const char* missing;
+  } stubs[] = {
+      {"linux", "linux.run", "\x7f" "ELF", !windowsProgram,
+       "carries no Linux installer stub; make the package with the Linux build, or name the stub with --stub"},
+      {"windows", "setup.exe", "MZ", windowsProgram || PARCELWRIGHT_CARRIES_WINDOWS_STUB,
+       "carries no Windows installer stub; install the mingw-w64 cross compiler"},
+  };
+  for (const auto& stub : stubs) {
+    SCOPED_TRACE(stub.system);
+    const CliResult pack = Run({"pack", "pkg/mod.ini", "-o", stub.output, "--for", stub.system});
+    if (stub.carried) {
+      ASSERT_EQ(pack.exitCode, 0) << pack.err;
+      EXPECT_EQ(ReadWholeFile(Path(stub.output)).substr(0, stub.start.size()), stub.start);
+    } else {
+      EXPECT_EQ(pack.exitCode, 1);
+      EXPECT_NE(pack.err.find(stub.missing), std::string::npos) << pack.err;
+      EXPECT_FALSE(fs::exists(Path(stub.output)));
+    }
   }
 
   for (const std::vector<std::string>& arguments :

@@ -24,7 +24,7 @@ TEST_F(UnbuildTest, TheProjectRebuildsTheArchiveByteForByte) {
   BuildSample({"SOURCE_DATE_EPOCH=1700000000"});
   const CliResult unbuild = Run({"unbuild", "sample.big", "mod"});
   ASSERT_EQ(unbuild.exitCode, 0) << unbuild.err;
-  EXPECT_EQ(unbuild.out, "Created project " + Path("mod/sample.arciv") + ": 1 TOC, 6 files extracted\n");
+  EXPECT_EQ(unbuild.out, "Created project " + ShownPath(Path("mod/sample.arciv")) + ": 1 TOC, 6 files extracted\n");
   std::map<std::string, std::string> expected = SampleBelow("Data");
   expected["sample.arciv"] = m_work.Read("mod/sample.arciv");
   EXPECT_EQ(ReadTree(Path("mod")), expected);

@@ -183,6 +183,11 @@ TEST(PackageExtract, RecordsThatWouldLeaveTheDestinationAreRefused) {
       {W(root + "/"), u"evil", "x"},
       {u"C:\\", u"evil", "x"},
       {u"", u"zero", ""},
+#ifdef _WIN32
+      // The stream of a file "evil", and a share's root.
+      {u"", u"evil:stream", "x"},
+      {u"\\\\server\\share\\", u"evil", "x"},
+#endif
   };
   for (const RawFile& file : hostile) {
     temp.MakeFolder("root/dest/sub");
@@ -194,6 +199,7 @@ TEST(PackageExtract, RecordsThatWouldLeaveTheDestinationAreRefused) {
     EXPECT_FALSE(host::PathExists(root + "/evil"));
     EXPECT_FALSE(host::PathExists(temp / "evil"));
     EXPECT_FALSE(host::PathExists(destination + "/sub/evil"));
+    EXPECT_FALSE(host::PathExists(destination + "/evil"));
   }
 }
 

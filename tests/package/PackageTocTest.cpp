@@ -320,6 +320,9 @@ TEST(PackageToc, WriterRefusesNamesReadersWouldRefuse) {
   PIPackage writer(PIPackage::Role_Writer);
   EXPECT_FALSE(writer.AddFileRecord(u"a\nb", u"", source));
   EXPECT_FALSE(writer.AddFileRecord(u"a", u"x\ty", source));
+  EXPECT_FALSE(writer.AddFileRecord(u"x/a", u"", source));
+  ASSERT_TRUE(writer.AddFileRecord(u"b", u"data/art", source));
+  EXPECT_EQ(writer.Files().back().folder, u"data\\art\\") << "the package's separator, whatever the host's";
   ASSERT_TRUE(writer.AddFileRecord(u"a", u"x", source));
   EXPECT_EQ(writer.FindDuplicateRecord(), nullptr);
   ASSERT_TRUE(writer.AddFileRecord(u"a", u"x\\.\\", source));

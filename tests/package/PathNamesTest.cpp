@@ -1,6 +1,7 @@
 #include "package/PathNames.h"
 
 #include "PackageFixture.h"
+#include "support/PathText.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ TEST(IsValidPathName, FollowsThePathRule) {
       {"1:\\x", false}, {"C:\\a:b", false}, {"C:\\a\\\\b", false}, {"\\\\server\\share", true},
       // Dots between ordinary characters end the scan.
       {"dir\\file.txt", true}, {".", false}, {"..", true}, {"a\\.", true}, {"a.\\b", false},
-      // Host paths: '/' is this host's separator.
+      // Host paths: '/' separates as a backslash does.
       {"/tmp/dest/Mod", true}, {"/tmp/dest//x", false}, {"data/art", true}, {"data/.hidden", false},
   };
   for (const PathCase& c : cases) EXPECT_EQ(IsValidPathName(W(c.path)), c.expected) << c.path;
@@ -48,5 +49,5 @@ TEST(PathNames, JoinAndHostForm) {
   EXPECT_EQ(JoinPathName(u"d", u"a"), u"d\\a");
   EXPECT_EQ(JoinPathName(u"d\\", u"a"), u"d\\a");
   EXPECT_EQ(JoinPathName(u"/d/", u"a"), u"/d/a");
-  EXPECT_EQ(ToHostPath(u"data\\art\\a.txt"), "data/art/a.txt");
+  EXPECT_EQ(ToHostPath(u"data\\art/a.txt"), HostForm("data/art/a.txt"));
 }

@@ -6,9 +6,15 @@
 #include "host/WideText.h"
 
 #include "PackageFixture.h"
+#include "support/PathText.h"
+#include "support/SystemSkips.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include "package/win32/ShellLinkFile.h"
+#endif
 
 #include <algorithm>
 #include <deque>
@@ -99,7 +105,7 @@ TEST(UnparcelSession, WhatTheDialogShowsAtStart) {
   ASSERT_TRUE(s.session.Initialize(W(package)));
   EXPECT_EQ(s.session.TitleLine(), u"Game 1.2.0");
   EXPECT_EQ(s.session.InfoText(), (std::vector<unsigned char>{'h', 'i', 0, 0}));
-  EXPECT_EQ(s.session.InitialDestination(), u"/opt/game");
+  EXPECT_EQ(s.session.InitialDestination(), W(HostForm("/opt/game")));
   EXPECT_FALSE(s.session.ExtractButtonEnabled(u"/opt/game", false));
   EXPECT_TRUE(s.session.ExtractButtonEnabled(u"/opt/game", true));
   EXPECT_TRUE(s.session.ExtractButtonEnabled(u"", true));
@@ -115,13 +121,14 @@ TEST(UnparcelSession, PathsOnScreenAreHostPathsAndTheVersionFileKeepsPackageName
   });
   Session s;
   ASSERT_TRUE(s.session.Initialize(W(package)));
-  EXPECT_EQ(s.session.InitialDestination(), u"/opt/game");
+  EXPECT_EQ(s.session.InitialDestination(), W(HostForm("/opt/game")));
   std::string typed = temp / "out";
   std::replace(typed.begin(), typed.end(), '/', '\\');
   s.session.OnExtract(W(typed));
   const std::string destination = temp / "out";
   EXPECT_EQ(s.session.Log(), "Extracting files to " + destination + "\nOpening " + destination +
-                                 " done \nExtracting data/art/a\nExtraction Completed\nVersion File Updated");
+                                 " done \nExtracting " + HostForm("data/art/a") +
+                                 "\nExtraction Completed\nVersion File Updated");
   EXPECT_NE(temp.Read("out/mod.ver").find("file_0=data\\art\\a\r\n"), std::string::npos);
 }
 
@@ -138,7 +145,8 @@ TEST(UnparcelSession, ProgressCountsEveryFileAgainstTheGrandTotal) {
   EXPECT_EQ(s.session.ExtractedFiles(), (std::vector<std::u16string>{u"data\\art\\first", u"second"}));
   const std::string destination = temp / "out";
   EXPECT_EQ(s.session.Log(), "Extracting files to " + destination + "\nOpening " + destination +
-                                 " done \nExtracting data/art/first\nExtracting second\nExtraction Completed");
+                                 " done \nExtracting " + HostForm("data/art/first") +
+                                 "\nExtracting second\nExtraction Completed");
   EXPECT_EQ(s.display.log, s.session.Log());
   EXPECT_EQ(s.display.status, "Extraction Completed");
   EXPECT_EQ(s.display.infoLabel, "Extraction log:");
@@ -264,9 +272,11 @@ TEST(UnparcelSession, DestinationProblemsLeaveTheDialogReady) {
 
 TEST(UnparcelSession, ShortcutStartsTheTargetAndStaysInside) {
   TempFolder temp;
-  const auto shortcut = [](const char* folder) {
+  // A shell link on Windows, a desktop entry elsewhere.
+  const std::string name = kOnWindows ? "Game.lnk" : "Game.desktop";
+  const auto shortcut = [&](const char* folder) {
     return [=](PIPackage& writer) {
-      writer.SetShortcut(true, u"game", u"bin", u"Game.desktop", W(folder), u"-w \"two words\"");
+      writer.SetShortcut(true, u"game", u"bin", W(name), W(folder), u"-w \"two words\"");
     };
   };
   const std::string inside = PackStub(temp, {{"bin", "game", "#!"}}, "inside", shortcut("links"));
@@ -275,17 +285,26 @@ TEST(UnparcelSession, ShortcutStartsTheTargetAndStaysInside) {
     Session s;
     ASSERT_TRUE(s.session.Initialize(W(inside)));
     s.session.OnExtract(W(temp / "out"));
-    EXPECT_EQ(s.session.Log().substr(s.session.Log().rfind('\n')), "\nShortcut created: links/Game.desktop");
+    EXPECT_EQ(s.session.Log().substr(s.session.Log().rfind('\n')), "\nShortcut created: " + HostForm("links/" + name));
     const std::string target = temp / "out/bin/game";
-    EXPECT_EQ(temp.Read("out/links/Game.desktop"), "[Desktop Entry]\nType=Application\nName=Game\nExec=\"" + target +
-                                                       "\" \"-w\" \"two words\"\nPath=" + temp / "out/bin/" + "\n");
+#ifdef _WIN32
+    ShellLinkFile link;
+    ASSERT_TRUE(ReadShellLinkFile(temp / ("out/links/" + name), link));
+    EXPECT_EQ(link.target, target);
+    EXPECT_EQ(link.arguments, "-w \"two words\"");
+    EXPECT_EQ(link.workingFolder, temp / "out/bin/");
+#else
+    EXPECT_EQ(temp.Read("out/links/" + name), "[Desktop Entry]\nType=Application\nName=Game\nExec=\"" + target +
+                                                   "\" \"-w\" \"two words\"\nPath=" + temp / "out/bin/" + "\n");
+#endif
   }
   {
     Session s;
     ASSERT_TRUE(s.session.Initialize(W(outside)));
     s.session.OnExtract(W(temp / "out2"));
-    EXPECT_EQ(s.session.Log().substr(s.session.Log().rfind('\n')), "\nShortcut failed to created: ../Game.desktop");
-    EXPECT_FALSE(host::PathExists(temp / "Game.desktop"));
+    EXPECT_EQ(s.session.Log().substr(s.session.Log().rfind('\n')),
+              "\nShortcut failed to created: " + HostForm("../" + name));
+    EXPECT_FALSE(host::PathExists(temp / name));
     EXPECT_EQ(s.session.State(), UnparcelSession::State_Finished);
   }
 }
