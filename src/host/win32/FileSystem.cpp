@@ -20,8 +20,10 @@ bool AttributesOf(const std::string& path, WIN32_FILE_ATTRIBUTE_DATA& data) {
 // Windows has no write permission of its own for a file: the read-only attribute
 // stands for a missing owner's write bit.
 unsigned StatusBits(DWORD attributes) {
-  const unsigned kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FileStatus_Folder : FileStatus_File;
-  return kind | ((attributes & FILE_ATTRIBUTE_READONLY) ? FileStatus_Readable : (FileStatus_Readable | FileStatus_Writable));
+  // Windows ignores the read-only attribute of a folder (Explorer sets it on folders it
+  // customises): new files may still go in.
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileStatus_Folder | FileStatus_Readable | FileStatus_Writable;
+  return FileStatus_File | ((attributes & FILE_ATTRIBUTE_READONLY) ? FileStatus_Readable : (FileStatus_Readable | FileStatus_Writable));
 }
 
 int64_t SizeOf(const WIN32_FILE_ATTRIBUTE_DATA& data) {
