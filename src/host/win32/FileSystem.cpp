@@ -137,6 +137,8 @@ std::string RealPath(const std::string& path) {
 std::string HomeFolder() { return Variable(L"USERPROFILE"); }
 
 std::string UserStateRoot() {
+  // The variable first, as POSIX honours XDG_STATE_HOME: a user (or a test) may move it.
+  if (std::string local = Variable(L"LOCALAPPDATA"); IsAbsolutePath(local)) return local;
   PWSTR folder = nullptr;
   std::string root;
   if (::SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DEFAULT, nullptr, &folder) == S_OK) root = NarrowOf(folder);
