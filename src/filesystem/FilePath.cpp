@@ -88,7 +88,7 @@ void FilePath::SplitAlias(const std::string& inname, std::string& alias, std::st
   dbAssert(inname.length() <= FilePath::MAXPATH);
   const size_t colon = inname.find(':');
   alias = colon == std::string::npos ? std::string() : host::ToUpperAscii(inname.substr(0, colon));
-  const std::string_view rest = colon == std::string::npos ? std::string_view(inname) : std::string_view(inname).substr(colon + 1);
+  const std::string_view rest = std::string_view(inname).substr(colon == std::string::npos ? 0 : colon + 1);
   // The root stays whole, so that a share's two leading separators are kept.
   const size_t root = host::RootLength(rest);
   path = host::ToHostSeparators(rest.substr(0, root));

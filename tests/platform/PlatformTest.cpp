@@ -61,7 +61,7 @@ TEST(Platform, AWorkingFolderThatCannotTakeTheLogSendsItToTheUsersStateFolder) {
 #ifdef _WIN32
   const ScopedVariable state("LOCALAPPDATA", (outer.Folder() / "state").c_str());
   const std::string stateLog = "state/Parcelwright/warnings.log";
-  // No folder refuses new files to everyone on Windows; there a folder takes the log's name.
+  // Windows has no folder that refuses every new file: there a folder stands where the log would go.
   outer.Folder().MakeFolder("work/warnings.log");
   const std::string work = outer.Folder() / "work";
 #else

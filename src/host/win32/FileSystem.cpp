@@ -20,10 +20,11 @@ bool AttributesOf(const std::string& path, WIN32_FILE_ATTRIBUTE_DATA& data) {
 // Windows has no write permission of its own for a file: the read-only attribute
 // stands for a missing owner's write bit.
 unsigned StatusBits(DWORD attributes) {
-  // Windows ignores the read-only attribute of a folder (Explorer sets it on folders it
+  // Windows ignores the read-only attribute of a folder (the shell sets it on folders it
   // customises): new files may still go in.
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileStatus_Folder | FileStatus_Readable | FileStatus_Writable;
-  return FileStatus_File | ((attributes & FILE_ATTRIBUTE_READONLY) ? FileStatus_Readable : (FileStatus_Readable | FileStatus_Writable));
+  if (attributes & FILE_ATTRIBUTE_READONLY) return FileStatus_File | FileStatus_Readable;
+  return FileStatus_File | FileStatus_Readable | FileStatus_Writable;
 }
 
 int64_t SizeOf(const WIN32_FILE_ATTRIBUTE_DATA& data) {
