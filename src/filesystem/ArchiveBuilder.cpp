@@ -509,11 +509,12 @@ bool ArchiveBuilder::Impl::WriteOneFile(Job& job, std::string& error) {
 bool ArchiveBuilder::Impl::StepHashing(bool& success, float& progress, std::string& text) {
   DiagCategoryMessage(kInfo, "Calculating Hash");
   if (uint64_t length = 0; AnyReused() && !m_previous->IsIntact(length)) return RestartWithoutReuse(text);
+  // Closed before the new archive replaces it: Windows renames nothing over an open file.
+  m_previous.reset();
   const std::string writeError = FormatText("Error Writing File: '%s'", m_Filename.c_str());
   if (m_dataHeaderChanged && !m_writer.Patch(ArchiveHeader::Size, m_dataHeader.data(), m_dataHeader.size()))
     return Fail(success, text, writeError);
   if (!m_writer.Finish(m_header, m_dataHeader)) return Fail(success, text, writeError);
-  m_previous.reset();
   progress = 1.0f;
   m_state = State_Ended;
   success = true;

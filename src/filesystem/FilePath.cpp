@@ -1,12 +1,14 @@
 #include "filesystem/FilePath.h"
 
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "filesystem/DiskFileStream.h"
 #include "filesystem/FilePathHDRaw.h"
 #include "host/FileSystem.h"
 #include "host/HostPath.h"
+#include "host/PathRoot.h"
 #include "platform/CommandLineOptions.h"
 #include "platform/Diag.h"
 
@@ -86,9 +88,11 @@ void FilePath::SplitAlias(const std::string& inname, std::string& alias, std::st
   dbAssert(inname.length() <= FilePath::MAXPATH);
   const size_t colon = inname.find(':');
   alias = colon == std::string::npos ? std::string() : host::ToUpperAscii(inname.substr(0, colon));
-  const std::string rest = colon == std::string::npos ? inname : inname.substr(colon + 1);
-  path.clear();
-  for (const char c : rest) {
+  const std::string_view rest = std::string_view(inname).substr(colon == std::string::npos ? 0 : colon + 1);
+  // The root stays whole, so that a share's two leading separators are kept.
+  const size_t root = host::RootLength(rest);
+  path = host::ToHostSeparators(rest.substr(0, root));
+  for (const char c : rest.substr(root)) {
     if (!host::IsSeparator(c)) {
       path.push_back(c);
     } else if (path.empty() || path.back() != host::kSeparator) {

@@ -45,7 +45,8 @@ class FilePath {
   static void RemoveAllAliases();
 
   // Alias before the first colon (upper-cased; empty without colon) and the cleaned
-  // path after it: backslashes become '/', runs of separators become one.
+  // path after it: both separators become the host's, runs of separators after the
+  // path's root become one.
   static void SplitAlias(const std::string& inname, std::string& alias, std::string& path);
   // Empty on failure; mode is Mode_Read, Mode_Write or Mode_Both.
   static ByteStreamPtr OpenStream(const std::string& name, int mode);

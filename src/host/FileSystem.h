@@ -55,7 +55,8 @@ std::string TypedPath(const std::string& path);
 // The user's home folder: $HOME, or %USERPROFILE% on Windows; empty when unknown.
 std::string HomeFolder();
 // Where programs keep a user's state: $XDG_STATE_HOME, else ~/.local/state, on
-// POSIX; %LOCALAPPDATA% on Windows. Empty when unknown.
+// POSIX; %LOCALAPPDATA%, else the system's local application data folder, on
+// Windows. Empty when unknown.
 std::string UserStateRoot();
 
 bool CreateFolder(const std::string& path);

@@ -5,7 +5,11 @@
 
 namespace {
 
+#ifdef _WIN32
+constexpr char kProgramFolderName[] = "Parcelwright";
+#else
 constexpr char kProgramFolderName[] = "parcelwright";
+#endif
 
 }  // namespace
 

@@ -11,6 +11,6 @@
 // in a build tree.
 std::string InstalledDataFolder(std::string_view programPath);
 
-// The parcelwright folder in the user's state folder (host::UserStateRoot), ending in
-// a separator; empty when the system names none.
+// The program's folder (parcelwright; Parcelwright on Windows) in the user's state
+// folder (host::UserStateRoot), ending in a separator; empty when the system names none.
 std::string UserStateFolder();

@@ -14,6 +14,7 @@
 #include "filesystem/DiagCapture.h"
 #include "host/FileSystem.h"
 #include "support/FileSizeLimit.h"
+#include "support/PathText.h"
 #include "support/SystemSkips.h"
 #include "support/TempFolder.h"
 
@@ -183,7 +184,7 @@ TEST_F(ArchiveBuilderFailureTest, ArchiveNameLongerThan63UnitsIsCut) {
 }
 
 TEST_F(ArchiveBuilderFailureTest, BuildsBeyondTheFormatLimitsFailInTheDataHeaderStep) {
-  const std::string huge = m_root + "/huge.bin";
+  const std::string huge = m_root + HostForm("/huge.bin");
   MakeSparseFile(huge, uint64_t(1) << 32);
   MakeSparseFile(m_root + "/half1.bin", uint64_t(1) << 31);
   MakeSparseFile(m_root + "/half2.bin", uint64_t(1) << 31);

@@ -2,11 +2,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "filesystem/Archive.h"
 #include "filesystem/ArchiveBuilder.h"
 #include "filesystem/ArchiveBuilderTestSupport.h"
 #include "filesystem/DiagCapture.h"
+#include "support/PathText.h"
 #include "support/SystemSkips.h"
 #include "support/TempFolder.h"
 
@@ -67,15 +69,9 @@ TEST(ArchiveBuilderInputTest, AddFileAcceptsFilesBelowTheRootOnlyAndEachNameOnce
   TempFolder tmp;
   const std::string root = tmp.MakeFolder("Data");
   tmp.Write("Data/sub/File.txt", "mixed case spelling");
-  tmp.Write("Data/sub/FILE.txt", "upper case spelling");
   tmp.Write("Data/top.txt", "top");
   tmp.Write("outside.txt", "outside");
   tmp.MakeFolder("Data/folder");
-  // Names that readers refuse: a file and a folder sharing one, control characters.
-  tmp.Write("Data/Sub", "a file named like the folder sub");
-  tmp.Write("Data/TOP.TXT/x.txt", "below a folder named like the file top.txt");
-  tmp.Write("Data/new\nline.txt", "");
-  tmp.Write("Data/esc\x1b/x.txt", "");
   const std::string clashMessage = "Warning: File '%s' and a folder would share one name.";
   const std::string controlMessage = "Warning: File '%s' has a control character in its name.";
   const std::string outsideMessage = "Error, file (%s) listed in script is outside of the data folder (" + root +
@@ -84,19 +80,15 @@ TEST(ArchiveBuilderInputTest, AddFileAcceptsFilesBelowTheRootOnlyAndEachNameOnce
     std::string path;
     bool accepted;
     std::string message;  // "ARCW" message, with %s for the path as the message shows it
-    std::string shown;
+    std::string shown;    // with '/', shown in the host's form
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"sub/File.txt", true, "", ""},
       // The same record given in full, with other separators: a duplicate.
       {tmp.Path() + "\\Data//sub\\File.txt", false, "Warning: File '%s' already added to TOC.", root + "/sub/File.txt"},
-      // A second disk file whose archive name is the same lower-case name.
+      // The same lower-case archive name: on Windows the same disk file, elsewhere a second one.
       {"sub/FILE.txt", false, "Warning: File '%s' already added to TOC.", root + "/sub/FILE.txt"},
       {root + "/top.txt", true, "", ""},
-      {"Sub", false, clashMessage, root + "/Sub"},
-      {"TOP.TXT/x.txt", false, clashMessage, root + "/TOP.TXT/x.txt"},
-      {"new\nline.txt", false, controlMessage, root + "/new\nline.txt"},
-      {"esc\x1b/x.txt", false, controlMessage, root + "/esc\x1b/x.txt"},
       {tmp / "outside.txt", false, outsideMessage, tmp / "outside.txt"},
       {"../outside.txt", false, outsideMessage, "../outside.txt"},
       {root + "/../outside.txt", false, outsideMessage, root + "/../outside.txt"},
@@ -105,6 +97,21 @@ TEST(ArchiveBuilderInputTest, AddFileAcceptsFilesBelowTheRootOnlyAndEachNameOnce
       {"missing.txt", false, "Warning: File '%s' wasn't found.", root + "/missing.txt"},
       {"folder", false, "Warning: File '%s' wasn't found.", root + "/folder"},
   };
+  // Names that readers refuse: a file and a folder sharing one, control characters.
+  // Only a file system that tells case apart and takes any character can hold them.
+  if (!kOnWindows) {
+    tmp.Write("Data/sub/FILE.txt", "upper case spelling");
+    tmp.Write("Data/Sub", "a file named like the folder sub");
+    tmp.Write("Data/TOP.TXT/x.txt", "below a folder named like the file top.txt");
+    tmp.Write("Data/new\nline.txt", "");
+    tmp.Write("Data/esc\x1b/x.txt", "");
+    cases.insert(cases.end(), {
+        {"Sub", false, clashMessage, root + "/Sub"},
+        {"TOP.TXT/x.txt", false, clashMessage, root + "/TOP.TXT/x.txt"},
+        {"new\nline.txt", false, controlMessage, root + "/new\nline.txt"},
+        {"esc\x1b/x.txt", false, controlMessage, root + "/esc\x1b/x.txt"},
+    });
+  }
   ArchiveBuilder builder(tmp / "out.big", u"");
   ASSERT_EQ(builder.AddTOC("Main", "Data", root), 0);
   ASSERT_EQ(builder.AddTOC("Copy", "Data", root), 1);
@@ -117,7 +124,7 @@ TEST(ArchiveBuilderInputTest, AddFileAcceptsFilesBelowTheRootOnlyAndEachNameOnce
       continue;
     }
     std::string expected = c.message;
-    expected.replace(expected.find("%s"), 2, c.shown);
+    expected.replace(expected.find("%s"), 2, HostForm(c.shown));
     EXPECT_EQ(capture.Messages(kARCW), std::vector<std::string>{expected});
   }
   if (!kOnWindows) {
@@ -174,8 +181,8 @@ TEST(ArchiveBuilderInputTest, NamesLongerThanTheFormatHoldsAreRefusedSoTheArchiv
   EXPECT_TRUE(builder.AddFile(0, std::string(255, 'n'), ArchiveBuilder::CT_StreamCompress));
   EXPECT_FALSE(builder.AddFile(0, over + "/out.txt", ArchiveBuilder::CT_Store));
   EXPECT_EQ(capture.Messages(kARCW),
-            std::vector<std::string>{"Warning: File '" + root + "/" + over +
-                                     "/out.txt' not added: a folder or file name longer than 255 characters."});
+            std::vector<std::string>{"Warning: File '" + root + HostForm("/" + over + "/out.txt") +
+                                     "' not added: a folder or file name longer than 255 characters."});
   ASSERT_TRUE(RunBuild(builder).success);
 
   const std::unique_ptr<Archive> archive = OpenArchive(tmp / "out.big");

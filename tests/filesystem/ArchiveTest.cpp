@@ -266,7 +266,8 @@ TEST_F(ArchiveTest, HashesCoverTheirRegions) {
 
   std::string data = image.bytes;
   data.back() = 'Z';
-  archive = Open(data);
+  // Another name: the first archive is still open, and Windows lets no one write over it.
+  archive = OpenArchive(Write(data, "damaged.big"));
   ASSERT_TRUE(archive);
   DiagCapture capture;
   EXPECT_FALSE(archive->TestArchive());

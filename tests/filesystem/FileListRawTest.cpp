@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/PathText.h"
+
 namespace {
 
 TEST(FileListRaw, NamesAreStoredBelowTheBaseFolder) {
@@ -19,7 +21,7 @@ TEST(FileListRaw, NamesAreStoredBelowTheBaseFolder) {
     FileListRaw list(c.base);
     list.Add("Grass.TGA");
     ASSERT_EQ(list.GetCount(), 1u) << c.base;
-    EXPECT_EQ(list.Get(0), c.expected) << c.base;
+    EXPECT_EQ(list.Get(0), HostForm(c.expected)) << c.base;
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "filesystem/FileListRaw.h"
 #include "host/FileSystem.h"
+#include "support/SystemSkips.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -21,7 +22,8 @@ TEST_F(FilePathHDRawTest, PathKinds) {
   EXPECT_EQ(FilePathHDRaw::GetPathKind(m_folder / "Dir/"), FilePath::PK_Folder);
   EXPECT_EQ(FilePathHDRaw::GetPathKind(m_folder / "Dir\\"), FilePath::PK_Folder);
   EXPECT_EQ(FilePathHDRaw::GetPathKind(m_folder / "Dir\\File.txt"), FilePath::PK_File);
-  EXPECT_EQ(FilePathHDRaw::GetPathKind(m_folder / "Dir/file.txt"), FilePath::PK_Missing);
+  // A plain path keeps the disk's case rules: Windows finds names without case.
+  EXPECT_EQ(FilePathHDRaw::GetPathKind(m_folder / "Dir/file.txt"), kOnWindows ? FilePath::PK_File : FilePath::PK_Missing);
   EXPECT_EQ(FilePathHDRaw::GetPathKind("/"), FilePath::PK_Folder);
 }
 
@@ -36,7 +38,7 @@ TEST_F(FilePathHDRawTest, ExistsForPathsAndForPatternsMatchingVisibleFiles) {
   const Case cases[] = {
       {"data", true},
       {"data/Model.BIN", true},
-      {"data/model.bin", false},  // a plain path keeps the disk's case rules
+      {"data/model.bin", kOnWindows},  // a plain path keeps the disk's case rules
       {"data/*.bin", true},       // a pattern ignores case
       {"data/m?del.*", true},
       {"data/*.cfg", false},      // hidden

@@ -11,6 +11,7 @@
 #include "filesystem/RamStream.h"
 #include "host/FileSystem.h"
 #include "host/Process.h"
+#include "support/PathText.h"
 #include "support/TempFolder.h"
 #include "DiagCapture.h"
 
@@ -88,7 +89,13 @@ TEST(FilePathSplit, AliasIsUpperCasedAndPathCleaned) {
       {"Data:Art\\Grass.TGA", "DATA", "Art/Grass.TGA"},
       {"c:\\x.txt", "C", "/x.txt"},
       {"Tool:/home//me/x", "TOOL", "/home/me/x"},
+#ifdef _WIN32
+      // A share's root keeps its two separators.
+      {"Tool:\\\\server\\share\\\\x", "TOOL", "//server/share/x"},
+      {"Tool:C:\\\\Games//x", "TOOL", "C:/Games/x"},
+#else
       {"Tool:\\\\server\\share", "TOOL", "/server/share"},
+#endif
       {"/plain/Name.txt", "", "/plain/Name.txt"},
       {"plain.txt", "", "plain.txt"},
       {"a:b:c", "A", "b:c"},
@@ -99,7 +106,7 @@ TEST(FilePathSplit, AliasIsUpperCasedAndPathCleaned) {
     std::string path = "stale";
     FilePath::SplitAlias(c.name, alias, path);
     EXPECT_EQ(alias, c.alias) << c.name;
-    EXPECT_EQ(path, c.path) << c.name;
+    EXPECT_EQ(path, HostForm(c.path)) << c.name;
   }
 }
 
@@ -142,7 +149,8 @@ TEST_F(FilePathTest, SourcesAreAskedByPriorityNewestFirstAmongEquals) {
   ByteStreamPtr stream = FilePath::OpenStream("game:x/y.txt", Mode_Read);
   ASSERT_TRUE(stream);
   EXPECT_STREQ(stream->GetStreamName(), "game:x/y.txt");
-  EXPECT_EQ(m_asked, (std::vector<std::string>{"new x/y.txt", "old x/y.txt", "low x/y.txt", "zero x/y.txt"}));
+  const std::string path = HostForm("x/y.txt");
+  EXPECT_EQ(m_asked, (std::vector<std::string>{"new " + path, "old " + path, "low " + path, "zero " + path}));
 
   m_asked.clear();
   EXPECT_EQ(FilePath::GetPathKind("Game:x"), FilePath::PK_File);

@@ -4,7 +4,10 @@
 
 #include <memory>
 #include <regex>
+#include <string>
 
+#include "host/HostPath.h"
+#include "host/Process.h"
 #include "platform/SymbolCache.h"
 
 namespace {
@@ -61,7 +64,8 @@ TEST(StackTrace, FrameTextsShowAddressSymbolAndModule) {
   const size_t open = text.rfind('(');
   ASSERT_NE(open, std::string::npos) << text;
   const std::string module = text.substr(open + 1, text.size() - open - 2);
-  EXPECT_TRUE(module.ends_with("/platform_tests") || module.size() == SymbolCache::kModuleChars) << text;
+  const std::string programName = host::kSeparator + std::string(host::NameOf(host::ProgramPath()));
+  EXPECT_TRUE(module.ends_with(programName) || module.size() == SymbolCache::kModuleChars) << text;
 }
 
 TEST(StackTrace, CopyKeepsTheFramesAndBuildsItsOwnTexts) {

@@ -105,6 +105,8 @@ TEST(WarningsLog, TakesTheNextNameWhileAnotherHolderHasTheLog) {
     RunningLog log;
     DiagPrint("to the second name");
   }
+  // Windows lets no one else read the file while its holder has it.
+  holder.Close();
   EXPECT_EQ(work.Folder().Read("warnings.log"), "held");
   const std::string content = work.Folder().Read("warnings1.log");
   EXPECT_NE(content.find("\r\nto the second name\r\n"), std::string::npos) << content;
@@ -170,9 +172,10 @@ TEST(WarningsLog, CategoryMessagesNeverReachTheLog) {
 }
 
 TEST(WarningsLogDeathTest, StopsLeaveTheReportAndNoClosingLine) {
-  TempWorkingFolder work;
+  const TempFolder work("stopped-log");
   EXPECT_EXIT(
       {
+        host::SetCurrentFolder(work.Path());
         StartLog();
         DiagPrint("before");
         dbFatal("gone %d", 7);
@@ -180,16 +183,17 @@ TEST(WarningsLogDeathTest, StopsLeaveTheReportAndNoClosingLine) {
       testing::ExitedWithCode(3), "");
   EXPECT_DEATH(
       {
+        host::SetCurrentFolder(work.Path());
         host::RenameReplacing("warnings.log", "fatal.log");
         StartLog();
         dbAssert(host::PathExists("missing"));
       },
       "");
-  const std::string fatal = work.Folder().Read("fatal.log");
+  const std::string fatal = work.Read("fatal.log");
   EXPECT_NE(fatal.find("\r\nbefore\r\ngone 7\r\n-- FATAL EXIT --\r\n"), std::string::npos) << fatal;
   EXPECT_NE(fatal.find("\r\n--stack trace--\r\n0x"), std::string::npos) << fatal;
   EXPECT_EQ(fatal.find("Application closed"), std::string::npos) << fatal;
-  const std::string assertion = work.Folder().Read("warnings.log");
+  const std::string assertion = work.Read("warnings.log");
   EXPECT_NE(assertion.find("Assertion of (host::PathExists(\"missing\")) failed.\r\n\r\n--stack trace--\r\n0x"),
             std::string::npos)
       << assertion;

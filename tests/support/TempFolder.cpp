@@ -76,6 +76,13 @@ const fs::path& RootFolder() {
 
 TempFolder::TempFolder() : m_path(PathText(CreateUniqueFolder(RootFolder(), ""))) {}
 
+TempFolder::TempFolder(std::string_view name) : m_path(PathText(RootFolder() / NativePath(name))) {
+  std::error_code error;
+  if (!fs::create_directory(NativePath(m_path), error) && !IsDeathTestChild()) {
+    ADD_FAILURE() << "the temporary folder " << m_path << " exists already or cannot be made: " << error.message();
+  }
+}
+
 TempFolder::~TempFolder() {
   std::error_code ignored;
   // Tests may leave read-only entries behind; make them removable first.

@@ -9,6 +9,10 @@
 class TempFolder {
  public:
   TempFolder();
+  // A folder of this name below the run's root. A death test's child that runs the
+  // test afresh (as on Windows) finds it as the parent made it, where a fresh folder
+  // would be its own.
+  explicit TempFolder(std::string_view name);
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;

@@ -20,8 +20,11 @@ bool AttributesOf(const std::string& path, WIN32_FILE_ATTRIBUTE_DATA& data) {
 // Windows has no write permission of its own for a file: the read-only attribute
 // stands for a missing owner's write bit.
 unsigned StatusBits(DWORD attributes) {
-  const unsigned kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FileStatus_Folder : FileStatus_File;
-  return kind | ((attributes & FILE_ATTRIBUTE_READONLY) ? FileStatus_Readable : (FileStatus_Readable | FileStatus_Writable));
+  // Windows ignores the read-only attribute of a folder (the shell sets it on folders it
+  // customises): new files may still go in.
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileStatus_Folder | FileStatus_Readable | FileStatus_Writable;
+  if (attributes & FILE_ATTRIBUTE_READONLY) return FileStatus_File | FileStatus_Readable;
+  return FileStatus_File | FileStatus_Readable | FileStatus_Writable;
 }
 
 int64_t SizeOf(const WIN32_FILE_ATTRIBUTE_DATA& data) {
@@ -135,6 +138,8 @@ std::string RealPath(const std::string& path) {
 std::string HomeFolder() { return Variable(L"USERPROFILE"); }
 
 std::string UserStateRoot() {
+  // The variable first, as POSIX honours XDG_STATE_HOME: a user (or a test) may move it.
+  if (std::string local = Variable(L"LOCALAPPDATA"); IsAbsolutePath(local)) return local;
   PWSTR folder = nullptr;
   std::string root;
   if (::SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DEFAULT, nullptr, &folder) == S_OK) root = NarrowOf(folder);

@@ -75,4 +75,8 @@ TEST(FileSystem, TheReadOnlyAttributeIsTheWriteBit) {
   ASSERT_EQ(file.Open(path, host::Disposition::ReadExisting), host::OpenResult::Ok);
   ASSERT_TRUE(file.SetPermissions(0644));
   EXPECT_EQ(host::PermissionsOf(path), 0666);
+  // A folder's attribute does not stop new files, so the folder stays writable.
+  const std::string folder = temp.MakeFolder("d");
+  host::SetWritable(folder, false);
+  EXPECT_EQ(host::StatusOf(folder), 0x301u);
 }
