@@ -28,7 +28,7 @@ CliResult CliFixture::RunCli(const std::vector<std::string>& args, const std::st
 }
 
 std::string CliFixture::ShownWarningsLog() const {
-  if (ProgramRunsOnWindows()) return WineLocalAppData() + "\\parcelwright\\warnings.log";
+  if (ProgramRunsOnWindows()) return WineLocalAppData() + "\\Parcelwright\\warnings.log";
   return m_scratch / "state/parcelwright/warnings.log";
 }
 

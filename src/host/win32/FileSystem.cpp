@@ -13,8 +13,26 @@ namespace host {
 
 namespace {
 
+// A device name (nul, com1, nul.big in any folder) has no attributes, yet opens: it is
+// there, and it is not a regular file.
+bool IsDevice(const std::wstring& path) {
+  const HANDLE handle = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool device = ::GetFileType(handle) != FILE_TYPE_DISK;
+  ::CloseHandle(handle);
+  return device;
+}
+
 bool AttributesOf(const std::string& path, WIN32_FILE_ATTRIBUTE_DATA& data) {
-  return !path.empty() && ::GetFileAttributesExW(WidePath(path).c_str(), GetFileExInfoStandard, &data) != 0;
+  if (path.empty()) return false;
+  const std::wstring wide = WidePath(path);
+  if (::GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data) != 0) return true;
+  const DWORD error = ::GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || !IsDevice(wide)) return false;
+  data = {};
+  data.dwFileAttributes = FILE_ATTRIBUTE_DEVICE;
+  return true;
 }
 
 // Windows has no write permission of its own for a file: the read-only attribute
@@ -126,7 +144,11 @@ std::string RealPath(const std::string& path) {
     buffer.resize(n);
     n = ::GetFinalPathNameByHandleW(handle, buffer.data(), static_cast<DWORD>(buffer.size()), FILE_NAME_NORMALIZED);
   }
+  const DWORD error = ::GetLastError();
   ::CloseHandle(handle);
+  // Wine cannot name a path beyond about 266 characters, whatever the room it is given;
+  // it exists, and its clean absolute path names it.
+  if (n == 0 && error == ERROR_MORE_DATA) return AbsolutePath(path);
   if (n == 0 || n >= buffer.size()) return {};
   buffer.resize(n);
   std::string real = NarrowOf(buffer);
