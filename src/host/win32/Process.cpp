@@ -115,7 +115,6 @@ int RedirectTerminationSignals() {
   return s_terminationPipe[0];
 }
 
-// GetVersionEx caps its answer for programs without a compatibility manifest.
 // The C runtime's clock() counts elapsed time here, not processor time.
 double ProcessorSeconds() {
   FILETIME created, exited, kernel, user;
@@ -124,6 +123,7 @@ double ProcessorSeconds() {
   return double(ticks(kernel) + ticks(user)) / 1e7;  // 100 ns units
 }
 
+// GetVersionEx caps its answer for programs without a compatibility manifest.
 SystemDescription DescribeSystem() {
   SystemDescription description;
   description.osName = "Windows";
