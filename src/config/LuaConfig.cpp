@@ -24,8 +24,12 @@
 
 namespace {
 
-// Instructions between two looks at the instruction budget.
+// Most instructions between two looks at the budgets.
 constexpr int kHookInterval = 1000;
+// Processor seconds between two looks beyond which the looks come after every instruction:
+// an instruction on a string of megabytes takes milliseconds, and a thousand of them would
+// overrun the time limit by seconds.
+constexpr double kSlowLook = 0.001;
 // Bytes of text the parser gets between two looks at the processor-time budget: long
 // literals that collide in the interpreter's string hash make parsing quadratic.
 constexpr size_t kParsePiece = 4096;
@@ -86,7 +90,8 @@ struct TimeBudget {
 
   using Text = char[64];
 
-  bool Spent() const { return host::ProcessorSeconds() - started > seconds; }
+  bool Spent() const { return SpentAt(host::ProcessorSeconds()); }
+  bool SpentAt(double now) const { return now - started > seconds; }
   const char* Describe(Text& text) const {
     std::snprintf(text, sizeof text, "script runs longer than %g seconds", seconds);
     return text;
@@ -197,18 +202,34 @@ struct LuaConfig::Impl {
   lua_State* m_state = nullptr;
   ByteStreamPtr m_outputFile;
   ByteStream* m_writeStream = nullptr;
-  // Runs under way (dofilepath nests them), and instruction ticks and processor time
-  // at the start of the outermost one.
+  // Runs under way (dofilepath nests them), and instructions and processor time since
+  // the start of the outermost one.
   int m_runDepth = 0;
-  long m_ticks = 0;
+  long m_instructions = 0;
   TimeBudget m_budget;
+  // Instructions between two looks at the budgets, and when the last look was.
+  int m_interval = kHookInterval;
+  double m_lastLook = 0;
 
   static void CountHook(lua_State* L, lua_Debug*) {
     PushRegistry(L, &s_implKey);
     auto* impl = static_cast<Impl*>(lua_touserdata(L, -1));
     lua_pop(L, 1);
-    if (++impl->m_ticks > kInstructionLimit / kHookInterval) luaL_error(L, "script runs too long");
-    if (impl->m_budget.Spent()) impl->m_budget.Raise(L);
+    impl->m_instructions += impl->m_interval;
+    if (impl->m_instructions > kInstructionLimit) luaL_error(L, "script runs too long");
+    const double now = host::ProcessorSeconds();
+    if (impl->m_budget.SpentAt(now)) impl->m_budget.Raise(L);
+    impl->Pace(L, now);
+  }
+
+  // Looks after every instruction once they are slow, and grows the interval back by
+  // doubling, so that a loop with one slow call among fast instructions stays close.
+  void Pace(lua_State* L, double now) {
+    const int next = now - m_lastLook > kSlowLook ? 1 : std::min(2 * m_interval, kHookInterval);
+    m_lastLook = now;
+    if (next == m_interval) return;
+    m_interval = next;
+    lua_sethook(L, CountHook, LUA_MASKCOUNT, next);
   }
 
   bool Run(const char* data, size_t size);
@@ -221,8 +242,9 @@ bool LuaConfig::Impl::Run(const char* data, size_t size) {
     return false;
   }
   if (m_runDepth++ == 0) {
-    m_ticks = 0;
+    m_instructions = 0;
     m_budget.started = host::ProcessorSeconds();
+    m_lastLook = m_budget.started;
     m_mem.SetLimit(kScriptMemoryLimit);
     m_mem.SetBlockLimit(kBlockLimit);
   }

@@ -127,7 +127,7 @@ TEST_F(LuaConfigSandboxTest, SlowInstructionsStopAtTheTimeLimit) {
     EXPECT_FALSE(RunText(config, script));
     const double seconds = host::ProcessorSeconds() - start;
     EXPECT_GE(seconds, LuaConfig::kTimeLimit);
-    EXPECT_LT(seconds, LuaConfig::kTimeLimit + 3);
+    EXPECT_LT(seconds, LuaConfig::kTimeLimit + 1);
     bool found = false;
     for (const std::string& line : log.Texts())
       found = found || line.find("script runs longer than 5 seconds") != std::string::npos;
