@@ -25,19 +25,9 @@ std::optional<bool> ParseBool(const std::string& text) {
   return std::nullopt;
 }
 
-// A path is taken as if the folder of the ini file were the current folder, so a
-// relative one goes after that folder; separators become the host's. On Windows "\x"
-// starts at the root of the ini file's drive or share, and "D:x" on another drive
-// depends on that drive's current folder.
+// A path is taken as if the folder of the ini file were the current folder.
 std::string Resolve(const std::string& value, const std::string& iniPath) {
-  const std::string path = host::ToHostSeparators(value);
-  const size_t root = host::RootLength(path);
-  if (host::IsFullRoot(path.substr(0, root))) return path;
-  const std::string folder = host::FolderOf(iniPath);
-  if (root == 0) return folder + path;
-  if (root == 1) return folder.substr(0, host::RootLength(folder)) + path.substr(1);
-  if (host::SamePathText(path.substr(0, root), folder.substr(0, root))) return folder + path.substr(root);
-  return host::AbsolutePath(path);
+  return host::PathFrom(host::FolderOf(iniPath), value);
 }
 
 }  // namespace

@@ -18,6 +18,17 @@ std::string TypedPath(const std::string& path) {
   return AbsolutePath(home + path.substr(1));
 }
 
+std::string PathFrom(const std::string& folder, const std::string& path) {
+  const std::string native = ToHostSeparators(path);
+  const size_t root = RootLength(native);
+  if (IsFullRoot(native.substr(0, root))) return native;
+  const std::string base = WithTrailingSeparator(folder);
+  if (root == 0) return base + native;
+  if (root == 1) return base.substr(0, RootLength(base)) + native.substr(1);
+  if (SamePathText(native.substr(0, root), base.substr(0, root))) return base + native.substr(root);
+  return AbsolutePath(native);
+}
+
 bool CreateFolders(const std::string& path) {
   const std::string clean = CleanPath(path);
   // The root itself is never made.

@@ -44,6 +44,9 @@ bool IsInsideFolder(std::string_view path, std::string_view folder);
 // file names where the formats come from, and a terminal obeys them.
 bool HasControlCharacter(std::string_view text);
 bool HasControlCharacter(std::u16string_view text);
+// Whether Windows takes a file name for a device (CON, NUL, COM1...), whatever its
+// extension: in a path of the W calls the name opens the device, not a file.
+bool IsDeviceName(std::string_view name);
 // ASCII case-insensitive comparison, as the formats compare names.
 bool EqualsNoCase(std::string_view a, std::string_view b);
 int CompareNoCase(std::string_view a, std::string_view b);

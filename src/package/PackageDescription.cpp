@@ -69,7 +69,7 @@ std::string Where(const std::string& section, const char* key) { return "[" + se
 // The document as read, with the checks of its names.
 class Reader {
  public:
-  explicit Reader(const std::string& path) : m_folder(FsPath(host::AbsolutePath(path)).parent_path()) {}
+  explicit Reader(const std::string& path) : m_folder(host::FolderOf(host::AbsolutePath(path))) {}
 
   ExtractorConfigFile& Document() { return m_document; }
 
@@ -91,7 +91,7 @@ class Reader {
   // Absolute, relative to the description's folder; empty stays empty.
   std::string SourcePath(const std::string& source) const {
     if (source.empty()) return source;
-    return FromFsPath((m_folder / FsPath(host::ToHostSeparators(source))).lexically_normal().u8string());
+    return host::CleanPath(host::PathFrom(m_folder, source));
   }
 
   std::vector<std::string> FileSections() const {
@@ -126,7 +126,7 @@ class Reader {
   }
 
  private:
-  std::filesystem::path m_folder;
+  std::string m_folder;
   ExtractorConfigFile m_document;
 };
 
@@ -258,8 +258,8 @@ bool FillFiles(const PackageDescription& d, Filling& filling) {
       if (!AddFolder(filling, path, base, visited)) return false;
       continue;
     }
-    // Told by opening it, as packing will: on Windows "nul" in any folder is the null
-    // device, which a look-up takes for no file at all.
+    // Told by opening it, as packing will: a device such as Windows' \\.\NUL opens, yet
+    // is no regular file.
     const host::OpenResult opened = host::File().Open(path, host::Disposition::ReadExisting);
     if (opened == host::OpenResult::NotFound) return filling.Fail(Where(section, "source") + " not found: " + path);
     if (opened == host::OpenResult::NotRegular)

@@ -27,15 +27,6 @@ std::string ProjectFileName(const std::string& archivePath) {
   return (dot == std::string::npos || dot == 0 ? name : name.substr(0, dot)) + kProjectExtension;
 }
 
-// Whether Windows takes the name for a device, whatever its extension: the name would
-// open the device instead of a folder.
-bool IsDeviceName(std::string_view name) {
-  std::string base = host::ToUpperAscii(name.substr(0, name.find('.')));
-  while (!base.empty() && base.back() == ' ') base.pop_back();
-  if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
-  return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '1' && base[3] <= '9';
-}
-
 // A TOC's name as a folder name: what no file name may hold on the disks archives are
 // made for becomes '_', and so do trailing dots and spaces, which those disks drop; a
 // device's name gets a '_' before it.
@@ -44,7 +35,7 @@ std::string FolderNameFor(std::string_view tocName) {
   for (char& c : name)
     if (std::strchr("/\\:*?\"<>|", c) != nullptr) c = '_';
   for (auto c = name.rbegin(); c != name.rend() && (*c == '.' || *c == ' '); ++c) *c = '_';
-  if (IsDeviceName(name)) name.insert(0, "_");
+  if (host::IsDeviceName(name)) name.insert(0, "_");
   return name.empty() ? "TOC" : name;
 }
 

@@ -33,34 +33,34 @@ class HostileInputTest : public CliFixture {};
 
 // A FIFO would block the reader for ever, a device feed it without end: every input
 // must be a regular file, checked on the descriptor it is read through. Windows has no
-// FIFOs; there a name such as "nul.big" in any folder is the null device.
+// FIFOs; there \\.\NUL is the null device from any folder.
 TEST_F(HostileInputTest, InputsThatAreNotRegularFilesAreRefusedWithoutBlocking) {
   BuildSample();
-  const std::string special = ProgramRunsOnWindows() ? "nul" : "fifo";
-  const std::string source = "src/" + special + ".dat";
+  const bool windows = ProgramRunsOnWindows();
+  const auto special = [windows](const std::string& fifo) { return windows ? std::string("\\\\.\\NUL") : fifo; };
+  const auto shown = [&](const std::string& fifo) { return windows ? special(fifo) : ShownPath(Path(fifo)); };
+  const std::string source = "src/fifo.dat";
   m_work.Write("package.ini", kDescription);
-  m_work.Write("special-source.ini", "[file:pipe]\nsource = " + source + "\n");
-  if (!ProgramRunsOnWindows()) {
-    for (const std::string& fifo : {special + ".big", special + ".arciv", special + ".ini", special + ".stub",
-                                    special + ".setup", source})
+  m_work.Write("special-source.ini", "[file:pipe]\nsource = " + special(source) + "\n");
+  if (!windows) {
+    for (const std::string fifo : {"fifo.big", "fifo.arciv", "fifo.ini", "fifo.stub", "fifo.setup", "src/fifo.dat"})
       m_work.MakeFifo(fifo);
   }
   const struct {
     std::vector<std::string> args;
     std::string error;
   } cases[] = {
-      {{"list", special + ".big"}, special + ".big: Error loading archive. Not a regular file."},
-      {{"test", special + ".big"}, special + ".big: Error loading archive. Not a regular file."},
-      {{"extract", special + ".big", "out"}, special + ".big: Error loading archive. Not a regular file."},
-      {{"build", special + ".arciv", "-o", "x.big"},
-       ShownPath(Path(special + ".arciv")) + ": cannot load the project. Not a regular file."},
-      {{"pack", special + ".ini", "-o", "setup"},
-       special + ".ini: cannot read the package description. Not a regular file."},
-      {{"pack", "package.ini", "-o", "setup", "--stub", special + ".stub"},
-       special + ".stub: cannot use the stub program. Not a regular file."},
+      {{"list", special("fifo.big")}, special("fifo.big") + ": Error loading archive. Not a regular file."},
+      {{"test", special("fifo.big")}, special("fifo.big") + ": Error loading archive. Not a regular file."},
+      {{"extract", special("fifo.big"), "out"}, special("fifo.big") + ": Error loading archive. Not a regular file."},
+      {{"build", special("fifo.arciv"), "-o", "x.big"}, shown("fifo.arciv") + ": cannot load the project. Not a regular file."},
+      {{"pack", special("fifo.ini"), "-o", "setup"},
+       special("fifo.ini") + ": cannot read the package description. Not a regular file."},
+      {{"pack", "package.ini", "-o", "setup", "--stub", special("fifo.stub")},
+       special("fifo.stub") + ": cannot use the stub program. Not a regular file."},
       {{"pack", "special-source.ini", "-o", "setup"},
-       "special-source.ini: [file:pipe] source is not a regular file: " + ShownPath(Path(source))},
-      {{"unpack", special + ".setup", "dest"}, special + ".setup: cannot read the package. Not a regular file."},
+       "special-source.ini: [file:pipe] source is not a regular file: " + shown(source)},
+      {{"unpack", special("fifo.setup"), "dest"}, special("fifo.setup") + ": cannot read the package. Not a regular file."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);

@@ -35,6 +35,28 @@ TEST_F(UnbuildTest, TheProjectRebuildsTheArchiveByteForByte) {
   EXPECT_TRUE(m_work.Read("again.big") == m_work.Read("sample.big"));
 }
 
+// Windows opens a device for such a name in a plain path; an archive may hold them all the
+// same, and they must come out and go back in.
+TEST_F(UnbuildTest, FilesNamedLikeWindowsDevicesComeOutAndGoBackIn) {
+  const std::map<std::string, std::string> files = {{"aux.txt", "a"}, {"con/nul.dat", "n"}, {"com1", "c"}};
+  for (const auto& [relative, content] : files) m_work.Write("devices/" + relative, content);
+  const CliResult init = Run({"init", "devices.arciv", "--name", "Devices", "--toc", "Data", "Data", "devices"});
+  ASSERT_EQ(init.exitCode, 0) << init.err;
+  EXPECT_EQ(init.err, "");
+  const CliResult build = Run({"build", "devices.arciv", "-o", "devices.big"}, {"SOURCE_DATE_EPOCH=1700000000"});
+  ASSERT_EQ(build.exitCode, 0) << build.err;
+
+  ASSERT_EQ(Run({"unbuild", "devices.big", "mod"}).exitCode, 0);
+  std::map<std::string, std::string> expected;
+  for (const auto& [relative, content] : files) expected["Data/" + relative] = content;
+  expected["devices.arciv"] = m_work.Read("mod/devices.arciv");
+  EXPECT_EQ(ReadTree(Path("mod")), expected);
+  const CliResult again = Run({"build", "mod/devices.arciv", "-o", "again.big"}, {"SOURCE_DATE_EPOCH=1700000000"});
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(again.err, "");
+  EXPECT_TRUE(m_work.Read("again.big") == m_work.Read("devices.big"));
+}
+
 TEST_F(UnbuildTest, AFolderWithSomethingInItIsUsedOnlyWithForce) {
   BuildSample();
   m_work.Write("mod/notes.txt", "mine");

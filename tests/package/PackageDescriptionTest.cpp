@@ -181,9 +181,9 @@ TEST_F(PackageDescriptionTest, AddedSourcesGetUniqueLabelsInLabelOrder) {
 
 TEST_F(PackageDescriptionTest, MistakesAreNamedAsPackNamesThem) {
   const std::string tail = "[file:a]\nsource = single.txt\n";
-  // A FIFO, or on Windows the null device that "nul" names in any folder.
-  const std::string special = kOnWindows ? "nul.dat" : "fifo.dat";
-  if (!kOnWindows) m_temp.MakeFifo("pkg/" + special);
+  // A FIFO, or on Windows the null device.
+  const std::string special = kOnWindows ? "\\\\.\\NUL" : m_temp / "pkg/fifo.dat";
+  if (!kOnWindows) m_temp.MakeFifo("pkg/fifo.dat");
   const std::pair<std::string, std::string> cases[] = {
       {"[package]\ncolour = red\n" + tail, "unknown key [package] colour"},
       {"[extras]\n" + tail, "unknown section [extras]"},
@@ -202,7 +202,7 @@ TEST_F(PackageDescriptionTest, MistakesAreNamedAsPackNamesThem) {
        "[shortcut] needs a target and a name, and folders the package format accepts"},
       {"[file:a]\nfolder = x\n", "[file:a] source is missing"},
       {"[file:a]\nsource = nowhere\n", "[file:a] source not found: " + m_temp / "pkg/nowhere"},
-      {"[file:a]\nsource = " + special + "\n", "[file:a] source is not a regular file: " + m_temp / ("pkg/" + special)},
+      {"[file:a]\nsource = " + special + "\n", "[file:a] source is not a regular file: " + special},
       {"[file:a]\nsource = single.txt\nfolder = ../up\n",
        "[file:a] folder is not a folder inside the destination: '../up'"},
       {"[package]\ntitle = t\n", "the description names no file to pack"},

@@ -22,7 +22,9 @@ std::string NarrowOf(std::wstring_view text) { return ToNarrow(std::u16string(te
 
 std::wstring WidePath(const std::string& path) {
   const std::string native = ToHostSeparators(path);
-  if (native.size() < MAX_PATH || !IsAbsolutePath(native) || native.starts_with("\\\\?\\")) return WideOf(native);
+  const bool raw = native.starts_with("\\\\?\\") || native.starts_with("\\\\.\\");
+  if (raw || !IsAbsolutePath(native) || (native.size() < MAX_PATH && !IsDeviceName(NameOf(native))))
+    return WideOf(native);
   const std::string clean = CleanPath(native);
   // A share's long form is \\?\UNC\server\share.
   return clean.starts_with("\\\\") ? L"\\\\?\\UNC\\" + WideOf(clean.substr(2)) : L"\\\\?\\" + WideOf(clean);

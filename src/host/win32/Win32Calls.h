@@ -15,8 +15,9 @@ namespace host {
 
 std::wstring WideOf(std::string_view text);
 std::string NarrowOf(std::wstring_view text);
-// A host path as the W calls take it: backslashes, and long absolute paths in the
-// \\?\ form that lifts the MAX_PATH limit.
+// A host path as the W calls take it: backslashes, and in the \\?\ form that the W calls
+// take as it stands, absolute paths that are long (it lifts the MAX_PATH limit) or end in
+// a device's name (it makes aux.txt a file, as an archive may hold).
 std::wstring WidePath(const std::string& path);
 
 // INVALID_HANDLE_VALUE, as CreateFileW answers a failure, becomes kInvalidHandle.

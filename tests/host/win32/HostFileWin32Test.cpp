@@ -24,6 +24,27 @@ TEST(HostFile, ReadingOpensFilesOnDiskOnly) {
   }
 }
 
+// A name that plain paths take for a device (aux.txt, nul in any folder) is a file in a
+// folder when the path is absolute, as archives may hold such names.
+TEST(HostFile, FilesNamedLikeDevicesAreFilesInTheirFolder) {
+  TempFolder temp;
+  for (const std::string name : {"aux.txt", "NUL", "Com1.dat", "con .ini"}) {
+    const std::string path = temp / name;
+    host::File file;
+    ASSERT_EQ(file.Open(path, host::Disposition::CreateWrite), host::OpenResult::Ok) << name;
+    ASSERT_EQ(file.Write("data", 4), 4) << name;
+    file.Close();
+    EXPECT_EQ(host::StatusOf(path) & host::FileStatus_File, host::FileStatus_File) << name;
+    EXPECT_EQ(host::FileSizeOf(path), 4) << name;
+    ASSERT_EQ(file.Open(path, host::Disposition::ReadExisting), host::OpenResult::Ok) << name;
+    char read[8] = {};
+    EXPECT_EQ(file.Read(read, sizeof read), 4) << name;
+    file.Close();
+    EXPECT_TRUE(host::RemoveFile(path)) << name;
+    EXPECT_EQ(host::StatusOf(path), 0u) << name;
+  }
+}
+
 // Share modes are mandatory on Windows: no writer gets in, and nothing is truncated or
 // replaced, while another open does not share.
 TEST(HostFile, AFileInUseIsReportedAndKeepsItsBytes) {
