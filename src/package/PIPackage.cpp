@@ -153,9 +153,7 @@ void PIPackage::ParseTOC(host::File& file) {
   std::vector<std::pair<uint64_t, uint64_t>> ranges;
   ranges.reserve(m_files.size() + 1);
   for (const PIFileRecord* record : Records()) {
-    if (host::HasControlCharacter(std::u16string_view(record->name)) ||
-        host::HasControlCharacter(std::u16string_view(record->folder)))
-      Corrupted();
+    if (AnyControlCharacter({record->name, record->folder})) Corrupted();
     const uint64_t end = uint64_t{record->offset} + record->size;
     if (end > toc.Start()) Corrupted();
     if (record->size != 0) ranges.emplace_back(record->offset, end);
@@ -166,10 +164,9 @@ void PIPackage::ParseTOC(host::File& file) {
   }
   if (FindDuplicateRecord() != nullptr) Corrupted();
   // These become names on disk and lines of a desktop entry.
-  for (const std::u16string* text : {&m_versionFileName, &m_versionFileFolder, &m_shortcutTargetName,
-                                     &m_shortcutTargetFolder, &m_shortcutName, &m_shortcutFolder, &m_shortcutArguments}) {
-    if (host::HasControlCharacter(std::u16string_view(*text))) Corrupted();
-  }
+  if (AnyControlCharacter({m_versionFileName, m_versionFileFolder, m_shortcutTargetName, m_shortcutTargetFolder,
+                           m_shortcutName, m_shortcutFolder, m_shortcutArguments}))
+    Corrupted();
 }
 
 std::vector<const PIFileRecord*> PIPackage::Records() const {
@@ -353,7 +350,7 @@ void PIPackage::SetLink(const std::u16string& link) {
 void PIPackage::SetVersionFile(bool enable, bool allowOverwriteNewer, const std::u16string& fileName,
                                const std::u16string& folder) {
   if (m_role != Role_Writer) return;
-  m_hasVersionFile = enable && !fileName.empty() && IsValidPathName(folder);
+  m_hasVersionFile = enable && !fileName.empty() && IsValidPathName(folder) && !AnyControlCharacter({fileName, folder});
   if (!m_hasVersionFile) return;
   m_allowOverwriteNewer = allowOverwriteNewer;
   m_versionFileName = fileName;
@@ -388,7 +385,8 @@ void PIPackage::SetShortcut(bool enable, const std::u16string& targetName, const
                             const std::u16string& arguments) {
   if (m_role != Role_Writer) return;
   m_hasShortcut = enable && !targetName.empty() && !shortcutName.empty() && IsValidPathName(targetFolder) &&
-                  IsValidPathName(shortcutFolder);
+                  IsValidPathName(shortcutFolder) &&
+                  !AnyControlCharacter({targetName, targetFolder, shortcutName, shortcutFolder, arguments});
   if (!m_hasShortcut) return;
   m_shortcutTargetName = targetName;
   m_shortcutTargetFolder = targetFolder;
@@ -408,8 +406,7 @@ bool PIPackage::AddFileRecord(const std::u16string& name, const std::u16string& 
 bool PIPackage::DoFillFileInfo(const std::u16string& name, const std::u16string& folder,
                                const std::u16string& sourcePath, PIFileRecord& record) const {
   // The reader refuses names it could not create below the destination; do not write them.
-  if (m_role != Role_Writer || !IsPlainFileName(name) || !IsValidPathName(folder) ||
-      host::HasControlCharacter(std::u16string_view(folder)))
+  if (m_role != Role_Writer || !IsPlainFileName(name) || !IsValidPathName(folder) || AnyControlCharacter({folder}))
     return false;
   std::u16string recordFolder = WithTrailingBackslash(folder);
   std::replace(recordFolder.begin(), recordFolder.end(), u'/', u'\\');

@@ -223,6 +223,8 @@ bool FillInfo(const PackageDescription& d, Filling& filling) {
 
 bool FillVersionFile(const PackageDescription& d, Filling& filling) {
   if (d.m_versionFileName.empty()) return true;
+  if (AnyControlCharacter({host::ToWide(d.m_versionFileName), host::ToWide(d.m_versionFileFolder)}))
+    return filling.Fail("[version_file] name and folder must not hold control characters");
   filling.package.SetVersionFile(true, d.m_allowOverwriteNewer, host::ToWide(d.m_versionFileName),
                                  RecordFolder(d.m_versionFileFolder));
   if (!filling.package.HasVersionFile())
@@ -236,6 +238,10 @@ bool FillVersionFile(const PackageDescription& d, Filling& filling) {
 
 bool FillShortcut(const PackageDescription& d, Filling& filling) {
   if (d.m_shortcutTarget.empty() && d.m_shortcutName.empty()) return true;
+  if (AnyControlCharacter({host::ToWide(d.m_shortcutTarget), host::ToWide(d.m_shortcutTargetFolder),
+                           host::ToWide(d.m_shortcutName), host::ToWide(d.m_shortcutFolder),
+                           host::ToWide(d.m_shortcutArguments)}))
+    return filling.Fail("[shortcut] target, name, folders and arguments must not hold control characters");
   filling.package.SetShortcut(true, host::ToWide(d.m_shortcutTarget), RecordFolder(d.m_shortcutTargetFolder),
                               host::ToWide(d.m_shortcutName), RecordFolder(d.m_shortcutFolder),
                               host::ToWide(d.m_shortcutArguments));

@@ -57,6 +57,11 @@ bool IsValidPathName(std::u16string_view original) {
   return true;
 }
 
+bool AnyControlCharacter(std::initializer_list<std::u16string_view> texts) {
+  return std::any_of(texts.begin(), texts.end(),
+                     [](std::u16string_view text) { return host::HasControlCharacter(text); });
+}
+
 bool IsPlainFileName(std::u16string_view name) {
   if (name.empty() || name == u"." || name == u".." || host::HasControlCharacter(name)) return false;
   return std::none_of(name.begin(), name.end(), IsPathSeparator);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,9 @@ bool IsValidPathName(std::u16string_view path);
 // A file name of a record: not empty, no separator, no control character, neither "."
 // nor "..".
 bool IsPlainFileName(std::u16string_view name);
+// Whether any of the texts holds a control character: the names and folders that
+// become files on disk and lines of a desktop entry must not.
+bool AnyControlCharacter(std::initializer_list<std::u16string_view> texts);
 // True when a relative path resolved against a folder stays inside that folder:
 // no root, no drive and no ".." that climbs above where it started.
 bool StaysInside(std::u16string_view relativePath);

@@ -200,6 +200,12 @@ TEST_F(PackageDescriptionTest, MistakesAreNamedAsPackNamesThem) {
       {"[info]\nlabel = Read:\n" + tail, "[info] needs a source file"},
       {"[shortcut]\nname = x.desktop\n" + tail,
        "[shortcut] needs a target and a name, and folders the package format accepts"},
+      // The reader refuses them: they would become names on disk and lines of a desktop entry.
+      {"[version_file]\nname = v\x01.ver\n" + tail, "[version_file] name and folder must not hold control characters"},
+      {"[shortcut]\ntarget = a.exe\nname = Play\x1b[2J\n" + tail,
+       "[shortcut] target, name, folders and arguments must not hold control characters"},
+      {"[shortcut]\ntarget = a.exe\nname = Play\narguments = -x\x7f\n" + tail,
+       "[shortcut] target, name, folders and arguments must not hold control characters"},
       {"[file:a]\nfolder = x\n", "[file:a] source is missing"},
       {"[file:a]\nsource = nowhere\n", "[file:a] source not found: " + m_temp / "pkg/nowhere"},
       {"[file:a]\nsource = " + special + "\n", "[file:a] source is not a regular file: " + special},

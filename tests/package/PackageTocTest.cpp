@@ -290,19 +290,45 @@ TEST(PackageToc, RecordsSharingDataOrAPlaceOrHoldingControlCharactersAreCorrupte
 }
 
 // The version file's and the shortcut's names become names on disk, and the shortcut's
-// arguments a line of its desktop entry.
+// arguments a line of its desktop entry. The writer refuses control characters there, so
+// each is put in place of a marker after writing.
 TEST(PackageToc, ControlCharactersInVersionFileOrShortcutAreCorrupted) {
   TempFolder temp;
-  using Configure = std::function<void(PIPackage&)>;
-  const std::pair<const char*, Configure> cases[] = {
-      {"version file name", [](PIPackage& p) { p.SetVersionFile(true, false, u"mod\x1b]0;x\a.ver", u""); }},
-      {"version file folder", [](PIPackage& p) { p.SetVersionFile(true, false, u"mod.ver", u"v\u0085"); }},
-      {"shortcut name", [](PIPackage& p) { p.SetShortcut(true, u"run", u"", u"Run\r.desktop", u"", u""); }},
-      {"shortcut target", [](PIPackage& p) { p.SetShortcut(true, u"run\x1b", u"", u"Run.desktop", u"", u""); }},
-      {"shortcut arguments", [](PIPackage& p) { p.SetShortcut(true, u"run", u"", u"Run.desktop", u"", u"-x\nExec=y"); }},
+  using Configure = std::function<void(PIPackage&, char16_t)>;
+  const struct {
+    const char* what;
+    char16_t control;
+    Configure configure;
+  } cases[] = {
+      {"version file name", u'\x1b',
+       [](PIPackage& p, char16_t c) { p.SetVersionFile(true, false, u"mod" + std::u16string(1, c) + u"]0;x.ver", u""); }},
+      {"version file folder", u'\u0085',
+       [](PIPackage& p, char16_t c) { p.SetVersionFile(true, false, u"mod.ver", u"v" + std::u16string(1, c)); }},
+      {"shortcut name", u'\r',
+       [](PIPackage& p, char16_t c) {
+         p.SetShortcut(true, u"run", u"", u"Run" + std::u16string(1, c) + u".desktop", u"", u"");
+       }},
+      {"shortcut target", u'\x1b',
+       [](PIPackage& p, char16_t c) { p.SetShortcut(true, u"run" + std::u16string(1, c), u"", u"Run.desktop", u"", u""); }},
+      {"shortcut arguments", u'\n',
+       [](PIPackage& p, char16_t c) {
+         p.SetShortcut(true, u"run", u"", u"Run.desktop", u"", u"-x" + std::u16string(1, c) + u"Exec=y");
+       }},
   };
-  for (const auto& [what, configure] : cases) {
-    const std::string path = PackStub(temp, {{"", "run", "#!/bin/sh\n"}}, "setup", configure);
+  constexpr char16_t kMarker = u'\u2603';
+  for (const auto& [what, control, configure] : cases) {
+    PIPackage writer(PIPackage::Role_Writer);
+    configure(writer, control);
+    EXPECT_FALSE(writer.HasVersionFile() || writer.HasShortcut()) << what;
+
+    const std::string path = PackStub(temp, {{"", "run", "#!/bin/sh\n"}}, "setup",
+                                      [&configure](PIPackage& p) { configure(p, kMarker); });
+    std::string bytes = ReadWholeFile(path);
+    const std::string marker{'\x03', '\x26'};
+    const size_t at = bytes.rfind(marker);
+    ASSERT_NE(at, std::string::npos) << what;
+    bytes.replace(at, 2, {static_cast<char>(control & 0xff), static_cast<char>(control >> 8)});
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     PIPackage reader(PIPackage::Role_Reader);
     EXPECT_EQ(ReadTocError(reader, path), "Unpacker file is corrupted") << what;
   }
