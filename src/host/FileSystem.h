@@ -47,7 +47,7 @@ std::string CurrentFolder();
 // Makes path absolute against the current folder and cleans it (without resolving links).
 std::string AbsolutePath(const std::string& path);
 // A path taken as if folder (absolute) were the current folder, not cleaned: a relative
-// one goes after folder. On Windows "\\x" starts at the root of folder's drive or share,
+// one goes after folder. On Windows "\x" starts at the root of folder's drive or share,
 // and "D:x" on another drive depends on that drive's current folder.
 std::string PathFrom(const std::string& folder, const std::string& path);
 // The path with every link and dot part resolved, as the file system names it; empty
