@@ -29,6 +29,8 @@ std::string PathFrom(const std::string& folder, const std::string& path) {
   return AbsolutePath(native);
 }
 
+std::vector<FolderEntry> ListFolder(const std::string& path) { return ReadFolder(path).value_or(std::vector<FolderEntry>()); }
+
 bool CreateFolders(const std::string& path) {
   const std::string clean = CleanPath(path);
   // The root itself is never made.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,9 @@ struct FolderEntry {
   std::string name;  // as the file system spells it
   bool isFolder = false;
 };
-// Entries of a folder without "." and "..", sorted by name; empty when unreadable.
+// Entries of a folder without "." and "..", sorted by name; none when it cannot be read.
+std::optional<std::vector<FolderEntry>> ReadFolder(const std::string& path);
+// ReadFolder's entries, and an empty list for a folder that cannot be read.
 std::vector<FolderEntry> ListFolder(const std::string& path);
 
 }  // namespace host

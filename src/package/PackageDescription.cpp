@@ -170,8 +170,11 @@ bool AddFolder(Filling& filling, const std::string& folder, const std::u16string
                std::set<std::string>& visited) {
   // Linked folders can lead back up the tree; each real folder is packed once.
   const std::string real = host::RealPath(folder);
-  if (real.empty() || !visited.insert(real).second) return true;
-  for (const host::FolderEntry& entry : host::ListFolder(folder)) {
+  if (!real.empty() && !visited.insert(real).second) return true;
+  const auto entries = real.empty() ? std::nullopt : host::ReadFolder(folder);
+  // Its files would be missing from the package without a word.
+  if (!entries) return filling.Fail("cannot read the folder " + folder);
+  for (const host::FolderEntry& entry : *entries) {
     const std::string path = host::JoinPath(folder, entry.name);
     if (entry.isFolder) {
       const std::u16string sub = JoinPathName(recordFolder, host::ToWide(entry.name)) + u"\\";

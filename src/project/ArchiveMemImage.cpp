@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "filesystem/ArchiveFormat.h"
-#include "filesystem/FileListRaw.h"
 #include "filesystem/FilePathHDRaw.h"
 #include "host/FileSystem.h"
 #include "host/HostPath.h"
@@ -201,13 +200,15 @@ bool ArchiveMemImage::AddFolderOnce(size_t index, const std::string& folderPath,
   if (folder.empty() || FilePathHDRaw::GetPathKind(folder) != FilePath::PK_Folder) return false;
   // Linked folders can lead back up the tree; each real folder is scanned once.
   const std::string real = host::RealPath(folder);
-  if (real.empty() || !visited.insert(real).second) return !real.empty();
-
-  FileListRaw list(folder);
-  FilePathHDRaw::ListFiles(host::JoinPath(folder, "*.*"), list);
+  if (!real.empty() && !visited.insert(real).second) return true;
+  const auto entries = real.empty() ? std::nullopt : host::ReadFolder(folder);
+  if (!entries) {
+    if (refused) refused(folder, AddFile_UnreadableFolder);
+    return false;
+  }
   bool all = true;
-  for (size_t i = 0; i < list.GetCount(); ++i) {
-    const std::string& entry = list.Get(i);
+  for (const host::FolderEntry& found : *entries) {
+    const std::string entry = host::JoinPath(folder, found.name);
     if (FilePathHDRaw::GetPathKind(entry) == FilePath::PK_Folder) {
       all = AddFolderOnce(index, host::WithTrailingSeparator(entry), visited, refused) && all;
       continue;

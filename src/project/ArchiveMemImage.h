@@ -25,6 +25,7 @@ class ArchiveMemImage {
     AddFile_NotFound = 3,
     AddFile_NoSuchTOC = 4,
     AddFile_NotRegular = 5,  // a FIFO, socket or device, which a build could not read
+    AddFile_UnreadableFolder = 6,  // of AddProjectFolder: a folder whose files it cannot list
   };
 
   void SetArchiveName(const std::string& name);
@@ -48,7 +49,7 @@ class ArchiveMemImage {
   // One of AddFileResult; the folders leading to the file are created even when the
   // file itself is not found. A file that is not regular is also noted in the log.
   int AddProjectFile(size_t index, const std::string& path);
-  // Told of each file AddProjectFolder did not add, with the AddFileResult.
+  // Told of each file or folder AddProjectFolder did not add, with the AddFileResult.
   using RefusedFile = std::function<void(const std::string& path, int result)>;
   // Adds every file below the folder; true only when every one was added.
   bool AddProjectFolder(size_t index, const std::string& folderPath, const RefusedFile& refused = {});

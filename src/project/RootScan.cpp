@@ -12,6 +12,8 @@ std::string NotAddedText(const std::string& path, int result) {
       return "File " + path + " not added. File not found.";
     case ArchiveMemImage::AddFile_NotRegular:
       return "File " + path + " not added. Not a regular file.";
+    case ArchiveMemImage::AddFile_UnreadableFolder:
+      return "Folder " + path + " not added. It cannot be read.";
     default:
       return "File " + path + " not added. It must reside under the root folder.";
   }

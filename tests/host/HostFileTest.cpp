@@ -1,12 +1,16 @@
 #include "host/FileSystem.h"
 #include "host/HostFile.h"
 
+#include "support/SystemSkips.h"
 #include "support/TempFolder.h"
+#include "support/Unprivileged.h"
 #include "SymbolicLinks.h"
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +67,27 @@ TEST(FileSystem, ListFolderKeepsSpellingAndMarksFolders) {
   EXPECT_TRUE(entries[0].isFolder);
   EXPECT_EQ(entries[1].name, "Readme.txt");
   EXPECT_FALSE(entries[1].isFolder);
+}
+
+// Callers that must not leave files out silently tell an empty folder from one they
+// cannot read.
+TEST(FileSystem, ReadFolderTellsAFolderItCannotReadFromAnEmptyOne) {
+  TempFolder temp;
+  const std::string empty = temp.MakeFolder("empty");
+  const std::string locked = temp.MakeFolder("locked");
+  temp.Write("locked/inside.txt", "x");
+  const std::optional<std::vector<host::FolderEntry>> entries = host::ReadFolder(empty);
+  ASSERT_TRUE(entries);
+  EXPECT_TRUE(entries->empty());
+  EXPECT_FALSE(host::ReadFolder(temp / "missing"));
+  EXPECT_FALSE(host::ReadFolder(temp.Write("file", "x")));
+  if (kOnWindows) GTEST_SKIP() << kNoUnreadableFolders;
+  std::filesystem::permissions(locked, std::filesystem::perms::none);
+  EXPECT_EQ(RunUnprivileged([&] {
+              const bool told = !host::ReadFolder(locked) && host::ListFolder(locked).empty() && host::ReadFolder(empty);
+              return told ? kUnprivilegedPassed : 0;
+            }),
+            kUnprivilegedPassed);
 }
 
 TEST(FileSystem, CreateFoldersMakesParentsButNotThroughAFile) {

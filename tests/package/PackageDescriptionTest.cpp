@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "package/PIPackage.h"
 #include "support/SystemSkips.h"
 #include "support/TempFolder.h"
+#include "support/Unprivileged.h"
 
 using PackerInternalInfo::PackageDescription;
 using PackerInternalInfo::PIPackage;
@@ -102,11 +104,11 @@ class PackageDescriptionTest : public testing::Test {
   }
 
   // The first mistake pack would name, from loading or from filling.
-  std::string Mistake(const std::string& text) {
-    m_temp.Write("pkg/bad.ini", text);
+  std::string Mistake(const std::string& text) { return MistakeIn(m_temp.Write("pkg/bad.ini", text)); }
+  static std::string MistakeIn(const std::string& path) {
     PackageDescription description;
     std::string error;
-    if (description.Load(m_temp / "pkg/bad.ini", error) != PackageDescription::Load_Ok) return error;
+    if (description.Load(path, error) != PackageDescription::Load_Ok) return error;
     PIPackage package(PIPackage::Role_Writer);
     if (description.Fill(package, [](const std::string&) {}, error)) return "(none)";
     return error;
@@ -235,6 +237,19 @@ TEST_F(PackageDescriptionTest, EmptyFilesAreLeftOutWithAWarning) {
                                                " is empty and left out: a package cannot hold empty files"});
   ASSERT_EQ(package.Files().size(), 1u);
   EXPECT_EQ(package.Files()[0].folder, u"D\\");
+}
+
+// A folder pack cannot read would leave its files out of the package without a word.
+TEST_F(PackageDescriptionTest, AFolderThatCannotBeReadFailsThePack) {
+  SKIP_ON_WINDOWS(kNoUnreadableFolders);
+  m_temp.Write("pkg/data/full.txt", "full");
+  m_temp.Write("pkg/data/locked/inside.txt", "inside");
+  std::filesystem::permissions(m_temp / "pkg/data/locked", std::filesystem::perms::none);
+  const std::string expected = "cannot read the folder " + m_temp / "pkg/data/locked";
+  const std::string description = m_temp.Write("pkg/bad.ini", "[file:d]\nsource = data\n");
+  EXPECT_EQ(RunUnprivileged([&] { return MistakeIn(description) == expected ? kUnprivilegedPassed : 0; }),
+            kUnprivilegedPassed)
+      << expected;
 }
 
 }  // namespace

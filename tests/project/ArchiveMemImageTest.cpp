@@ -10,6 +10,7 @@
 #include "project/ScriptedPrompt.h"
 #include "support/SystemSkips.h"
 #include "support/TempFolder.h"
+#include "support/Unprivileged.h"
 
 namespace {
 
@@ -129,6 +130,22 @@ TEST_F(ProjectTest, AddProjectFolderTellsOfEachFileItLeavesOut) {
                                                                 {Root("Sub/link.txt"), ArchiveMemImage::AddFile_NotFound},
                                                                 {Root("Sub/pipe.dat"), ArchiveMemImage::AddFile_NotRegular}}));
   EXPECT_EQ(Tree(), "Sub/{A.txt}");
+}
+
+// Its files would be missing from the archive without a word.
+TEST_F(ProjectTest, AddProjectFolderTellsOfAFolderItCannotRead) {
+  SKIP_ON_WINDOWS(kNoUnreadableFolders);
+  m_folder.Write("R/a.txt", "a");
+  m_folder.Write("R/Locked/b.txt", "b");
+  std::filesystem::permissions(Root("Locked"), std::filesystem::perms::none);
+  const std::vector<std::pair<std::string, int>> expected{{Root("Locked/"), ArchiveMemImage::AddFile_UnreadableFolder}};
+  EXPECT_EQ(RunUnprivileged([&] {
+              std::vector<std::pair<std::string, int>> refused;
+              const bool all = m_image.AddProjectFolder(
+                  0, Root(), [&refused](const std::string& path, int result) { refused.emplace_back(path, result); });
+              return !all && refused == expected && Tree() == "a.txt" ? kUnprivilegedPassed : 0;
+            }),
+            kUnprivilegedPassed);
 }
 
 TEST_F(ProjectTest, AddProjectFolderScansALinkedFolderOnlyOnce) {

@@ -8,6 +8,7 @@ inline constexpr char kNoFifos[] = "Windows has no FIFOs in folders";
 inline constexpr char kNoFileSizeLimit[] = "Windows cannot limit the size of a process's files";
 inline constexpr char kNoSymbolicLinks[] = "Wine cannot make symbolic links";
 inline constexpr char kNoStockLua[] = "Windows has no stock Lua 5.1 interpreter at /usr/bin/lua5.1";
+inline constexpr char kNoUnreadableFolders[] = "Wine lets a Windows program read every folder it can reach";
 inline constexpr char kUnixLinksLookPlain[] = "Under Wine a Windows program sees a Unix link as what it leads to";
 
 #ifdef _WIN32

@@ -39,7 +39,9 @@ void ArchiveDocInterface::AddPaths(size_t tocIndex, const std::vector<std::strin
       if (!host::StartsWithNoCase(host::CleanPath(host::WithTrailingSeparator(path)), root)) {
         outside = true;
       } else {
-        image.AddProjectFolder(tocIndex, path);
+        image.AddProjectFolder(tocIndex, path, [](const std::string& folder, int result) {
+          if (result == ArchiveMemImage::AddFile_UnreadableFolder) dbWarning("%s", NotAddedText(folder, result).c_str());
+        });
       }
       continue;
     }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -118,16 +119,20 @@ bool SetWritable(const std::string& path, bool writable) {
   return ::chmod(path.c_str(), mode & 07777) == 0;
 }
 
-std::vector<FolderEntry> ListFolder(const std::string& path) {
-  std::vector<FolderEntry> entries;
+std::optional<std::vector<FolderEntry>> ReadFolder(const std::string& path) {
   DIR* dir = ::opendir(path.c_str());
-  if (dir == nullptr) return entries;
+  if (dir == nullptr) return std::nullopt;
+  std::vector<FolderEntry> entries;
+  // readdir answers null at the end and on an error, which only errno tells apart.
+  errno = 0;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    entries.push_back({name, IsFolder(JoinPath(path, name))});
+    if (name != "." && name != "..") entries.push_back({name, IsFolder(JoinPath(path, name))});
+    errno = 0;
   }
+  const bool complete = errno == 0;
   ::closedir(dir);
+  if (!complete) return std::nullopt;
   std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
   return entries;
 }

@@ -187,18 +187,23 @@ bool SetWritable(const std::string& path, bool writable) {
   return ::SetFileAttributesW(wide.c_str(), changed == 0 ? FILE_ATTRIBUTE_NORMAL : changed) != 0;
 }
 
-std::vector<FolderEntry> ListFolder(const std::string& path) {
+std::optional<std::vector<FolderEntry>> ReadFolder(const std::string& path) {
   std::vector<FolderEntry> entries;
   WIN32_FIND_DATAW found {};
   const HANDLE search = ::FindFirstFileExW(WidePath(JoinPath(path, "*")).c_str(), FindExInfoBasic, &found,
                                            FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-  if (search == INVALID_HANDLE_VALUE) return entries;
+  // Only the root of an empty drive has not even "." in it.
+  if (search == INVALID_HANDLE_VALUE) {
+    return ::GetLastError() == ERROR_FILE_NOT_FOUND ? std::optional(entries) : std::nullopt;
+  }
   do {
     const std::string name = NarrowOf(found.cFileName);
     if (name == "." || name == "..") continue;
     entries.push_back({name, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
   } while (::FindNextFileW(search, &found));
+  const bool complete = ::GetLastError() == ERROR_NO_MORE_FILES;
   ::FindClose(search);
+  if (!complete) return std::nullopt;
   std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
   return entries;
 }
