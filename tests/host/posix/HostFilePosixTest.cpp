@@ -2,6 +2,7 @@
 #include "host/HostFile.h"
 
 #include "support/TempFolder.h"
+#include "support/Unprivileged.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,12 +12,14 @@
 #include <gtest/gtest.h>
 
 TEST(HostFile, FileWithoutReadPermissionIsDenied) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   TempFolder temp;
   const std::string path = temp.Write("secret.txt", "data");
   std::filesystem::permissions(path, std::filesystem::perms::none);
-  host::File file;
-  EXPECT_EQ(file.Open(path, host::Disposition::ReadExisting), host::OpenResult::Denied);
+  EXPECT_EQ(RunUnprivileged([&path] {
+              host::File file;
+              return file.Open(path, host::Disposition::ReadExisting) == host::OpenResult::Denied ? kUnprivilegedPassed : 0;
+            }),
+            kUnprivilegedPassed);
 }
 
 // Inputs are regular files: a FIFO without a writer would block the open for ever, and
