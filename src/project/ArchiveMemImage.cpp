@@ -209,7 +209,7 @@ bool ArchiveMemImage::AddFolderOnce(size_t index, const std::string& folderPath,
   bool all = true;
   for (const host::FolderEntry& found : *entries) {
     const std::string entry = host::JoinPath(folder, found.name);
-    if (FilePathHDRaw::GetPathKind(entry) == FilePath::PK_Folder) {
+    if (found.isFolder) {
       all = AddFolderOnce(index, host::WithTrailingSeparator(entry), visited, refused) && all;
       continue;
     }
